@@ -6,8 +6,9 @@ namespace bench {
 
 // Writes a fresh data file at path with the program's schema and the given number of transactions:
 // two budget systems, several accounts each, budget items, parties and rules, transactions spread over
-// ten years ending today, about one in twelve of them transfers (two linked rows), and a budget
-// allocation for every credit. The same seed gives the same file.
+// ten years ending today, about one in twelve of them transfers (two linked rows), budget allocations for
+// every credit and debit, 30 budget items per system and a move of money between two of them every other
+// week. The same seed gives the same file.
 void GenerateDataFile(const QString& path, int transactions, unsigned seed = 20261210);
 
 // Writes a fresh data file at path holding one budget system whose account "Checking" (ROWID 1) has the
