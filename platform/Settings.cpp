@@ -3,6 +3,7 @@
 #include "platform/ProgramDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -190,11 +191,15 @@ TSettingsKey::~TSettingsKey()
 
 bool TSettingsKey::Open(SettingsScope scope, const QString& keyPath, bool create)
 {
+    return OpenInFile(SettingsFile(scope), keyPath, create);
+}
+
+bool TSettingsKey::OpenInFile(const QString& file, const QString& keyPath, bool create)
+{
     Close();
     QStringList groups;
     if (!GroupsOf(keyPath, groups))
         return false;
-    const QString file = SettingsFile(scope);
     // QSettings would make a missing folder itself, but only when it first writes; a key that is created
     // must be known to be writable now, so that the caller hears about it from Open.
     if (create && !QDir().mkpath(QFileInfo(file).absolutePath()))
@@ -317,7 +322,46 @@ QString MachineSettingsFile()
     if (!Overrides().machine.isEmpty())
         return Overrides().machine;
     // Taken afresh at each use, as the program directory can be pointed elsewhere.
-    return ProgramFile(QStringLiteral("Cofferly-machine.ini"));
+    return MachineSettingsFileIn(ProgramDir());
+}
+
+QString MachineSettingsFileIn(const QString& programDir)
+{
+    return QDir(programDir).filePath(QStringLiteral("Cofferly-machine.ini"));
+}
+
+bool DeleteSettingsKey(const QString& file, const QString& keyPath)
+{
+    QStringList groups;
+    if (!GroupsOf(keyPath, groups))
+        return false;
+    if (!QFileInfo::exists(file))
+        return true;
+    QSettings settings(file, QSettings::IniFormat);
+    if (groups.isEmpty()) {
+        // The program's own key is the whole file.
+        settings.clear();
+    } else {
+        // Down to the key's parent, with the stored spelling of each part; a part that is missing means
+        // the key is not there either.
+        for (qsizetype i = 0; i + 1 < groups.size(); ++i) {
+            const QString existing = MatchIgnoringCase(settings.childGroups(), groups[i]);
+            if (existing.isEmpty())
+                return true;
+            settings.beginGroup(existing);
+        }
+        const QString existing = MatchIgnoringCase(settings.childGroups(), groups.last());
+        if (existing.isEmpty())
+            return true;
+        settings.remove(existing);
+        while (!settings.group().isEmpty())
+            settings.endGroup();
+    }
+    settings.sync();
+    if (settings.status() == QSettings::AccessError)
+        return false;
+    // A file that holds nothing any more goes, as there is no store left to keep.
+    return !settings.allKeys().isEmpty() || QFile::remove(file);
 }
 
 } // namespace platform

@@ -38,6 +38,9 @@ public:
     // Returns false, leaving the object closed, when the key does not exist (create false) or cannot be
     // created or written (create true).
     bool Open(SettingsScope scope, const QString& keyPath, bool create);
+    // The same on a settings file of another program's folder: the installer writes the machine scope of
+    // the program it installs, and keeps its own record of the installation.
+    bool OpenInFile(const QString& file, const QString& keyPath, bool create);
     void Close();
     bool IsOpen() const;
 
@@ -63,5 +66,12 @@ private:
 void SetSettingsFiles(const QString& userFile, const QString& machineFile);
 QString UserSettingsFile();
 QString MachineSettingsFile();
+// The machine scope's file of a program installed in that folder.
+QString MachineSettingsFileIn(const QString& programDir);
+
+// Removes a key with its values and subkeys from a settings file, as the registry deletes a key tree, and
+// the file when nothing is left in it. True when the key is gone afterwards (also when it never existed);
+// false when the file cannot be written.
+bool DeleteSettingsKey(const QString& file, const QString& keyPath);
 
 } // namespace platform
