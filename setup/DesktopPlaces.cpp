@@ -28,7 +28,8 @@ QString Join(const QString& folder, const QString& path)
 }
 
 // The desktop folder the way the desktop itself looks it up: xdg-user-dir reads the person's user-dirs
-// and answers the home folder when none is set. Where the tool is missing, the toolkit reads the same file.
+// and answers the home's "Desktop" when none is set. Where the tool is missing, the toolkit reads the same
+// file the same way.
 QString DesktopFolder()
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-user-dir"));

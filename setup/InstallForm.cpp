@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -159,6 +160,14 @@ void TDirectoryListBox::SetDirectory(const QString& folder)
     emit DirectoryChanged(m_directory);
 }
 
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event)
+{
+    QListWidget::keyPressEvent(event);
+    // Enter opens the folder; it must not also reach the wizard's default button and go to the next page.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
+}
+
 QListWidgetItem* TDirectoryListBox::ItemOf(const QString& folder) const
 {
     const QString path = QDir::cleanPath(folder);
@@ -182,7 +191,8 @@ TframButtons::TframButtons(QWidget* parent) : QFrame(parent)
     layout->addWidget(btnNext);
     layout->addSpacing(10);
     layout->addWidget(btnCancel);
-    const auto run = [](const std::function<void()>& action) {
+    // A copy runs: the action usually shows another page, which sets the bar's actions anew.
+    const auto run = [](std::function<void()> action) {
         if (action)
             platform::RunUserAction(action);
     };

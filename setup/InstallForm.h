@@ -48,6 +48,9 @@ public:
 signals:
     void DirectoryChanged(const QString& folder);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QString m_directory;
 };

@@ -8,6 +8,8 @@
 # The files are copied into STAGE without their debugging information, only when they changed, so that
 # an unchanged build leaves the archive (and the installer built from it) as it was.
 
+cmake_minimum_required(VERSION 3.25)
+
 file(GLOB plugins RELATIVE "${BIN}" "${BIN}/*.so")
 set(binaries Cofferly Uninstall ${plugins})
 

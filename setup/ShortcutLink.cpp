@@ -106,7 +106,7 @@ QString TShortcutLink::DesktopEntry() const
         exec << DesktopExecArgument(argument);
 
     const QString name = Name.isEmpty() ? QFileInfo(ShortcutFile).completeBaseName() : Name;
-    QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.5\n");
+    QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\n");
     entry += QStringLiteral("Name=") + EscapeValue(name) + QLatin1Char('\n');
     if (!Description.isEmpty())
         entry += QStringLiteral("Comment=") + EscapeValue(Description) + QLatin1Char('\n');

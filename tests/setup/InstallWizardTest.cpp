@@ -144,6 +144,8 @@ TEST_F(InstallWizard, EveryPageWithItsTextsButtonsAndTheChosenFolder)
     EXPECT_FALSE(path->chkDesktop->isChecked());
     EXPECT_TRUE(path->chkStartMenu->isChecked());
     Next();
+    ready = form.CurrentPage<TframReady>();
+    ASSERT_NE(ready, nullptr);
 
     form.SetPayload(setup_testing::MakeZip(setup_testing::SmallPayload("1")));
     ScriptedMessages messages;
@@ -223,6 +225,7 @@ TEST_F(InstallWizard, BothShortcutBoxesUntickedWriteNoEntriesAndStillFillTheBar)
 TEST_F(InstallWizard, InstallFolderThatCannotBeMadeStopsWithTheButtonsDisabled)
 {
     // A file where the programs folder should be.
+    ASSERT_TRUE(QDir().mkpath(home.Path(QStringLiteral(".local"))));
     testing_support::WriteAll(home.Path(QStringLiteral(".local/opt")), "not a folder");
     Next();
     form.CurrentPage<TframLicense>()->chkAgree->click();

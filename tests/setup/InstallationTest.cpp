@@ -52,8 +52,9 @@ protected:
         int steps = 0;
         TInstallation installation(places, {InstallFolder(), shortcuts, shortcuts}, payload, day);
         const setup::TInstallOutcome outcome = installation.Run([&steps] { ++steps; });
-        if (outcome.ok)
+        if (outcome.ok) {
             EXPECT_EQ(steps, shortcuts ? 6 : 4);
+        }
         return outcome;
     }
 
@@ -217,6 +218,11 @@ struct FailureCase
     const char* reason;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class FailureHalfWay : public Installation, public ::testing::WithParamInterface<FailureCase>
 {
 };
@@ -270,7 +276,7 @@ const FailureCase kFailureCases[] = {
     {"FileThatCannotBePutInPlace",
      [](const QString& installFolder) {
          // A folder of the person's in the way of the last file, after all the others have moved.
-         testing_support::WriteAll(QDir(installFolder).filePath(QStringLiteral("zz.so/mine.txt")), "mine");
+         setup_testing::WriteFile(QDir(installFolder).filePath(QStringLiteral("zz.so/mine.txt")), "mine");
          std::vector<setup_testing::TZipEntry> entries = SmallPayload("2");
          entries.push_back({QStringLiteral("zz.so"), "plug-in", 0100755});
          return MakeZip(entries);
@@ -289,7 +295,7 @@ protected:
         ASSERT_TRUE(Install(MakeZip(SmallPayload("1")), kFirstDay).ok);
         testing_support::WriteAll(Installed(QStringLiteral("Cofferly.db")), "the person's budget");
         testing_support::WriteAll(Installed(QStringLiteral("backup.bak")), "a backup");
-        testing_support::WriteAll(platform::UserSettingsFile(), "[Display]\nMax=1\n");
+        setup_testing::WriteFile(platform::UserSettingsFile(), "[Display]\nMax=1\n");
     }
     // Everything the installation wrote outside the install folder.
     std::vector<QString> InstalledElsewhere() const
@@ -330,7 +336,7 @@ TEST_F(Uninstaller, RemovesWhatWasInstalledAndKeepsThePersonsData)
     for (const QString& path : InstalledElsewhere())
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_FALSE(QFileInfo::exists(places.UninstallerFolder()));
-    EXPECT_EQ(QDir(InstallFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    EXPECT_EQ(QDir(InstallFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("Cofferly-machine.ini"), QStringLiteral("Cofferly.db"),
                            QStringLiteral("backup.bak")}));
     EXPECT_EQ(ReadAll(Installed(QStringLiteral("Cofferly.db"))), "the person's budget");

@@ -48,6 +48,11 @@ struct HostileCase
     const char* reason; // a part of the refusal's text
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class HostilePayload : public ::testing::TestWithParam<HostileCase>
 {
 };

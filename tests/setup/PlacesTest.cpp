@@ -21,6 +21,11 @@ struct PlacesCase
     const char* desktop;
 };
 
+void PrintTo(const PlacesCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class PlacesFromTheEnvironment : public ::testing::TestWithParam<PlacesCase>
 {
 protected:
@@ -43,8 +48,8 @@ TEST_P(PlacesFromTheEnvironment, FollowTheDesktopsConventions)
     env.Set("XDG_CONFIG_HOME", QString());
     env.Set("XDG_DATA_HOME", c.dataHome ? QDir(home).filePath(QLatin1String(c.dataHome)) : QString());
     if (c.desktopSetting)
-        testing_support::WriteAll(QDir(home).filePath(QStringLiteral(".config/user-dirs.dirs")),
-                                  QByteArray("XDG_DESKTOP_DIR=\"") + c.desktopSetting + "\"\n");
+        setup_testing::WriteFile(QDir(home).filePath(QStringLiteral(".config/user-dirs.dirs")),
+                                 QByteArray("XDG_DESKTOP_DIR=\"") + c.desktopSetting + "\"\n");
 
     const TDesktopPlaces places = PlacesFromEnvironment(c.asRoot);
 
@@ -64,9 +69,9 @@ TEST_P(PlacesFromTheEnvironment, FollowTheDesktopsConventions)
 }
 
 const PlacesCase kPlacesCases[] = {
-    // Without user-dirs the desktop folder is the home folder itself, as the desktop's own tool says.
-    {"Person", false, nullptr, nullptr, "~/.local/opt", "~/.local/share", "~/.local/share/applications", "~"},
-    {"PersonWithDataHome", false, "data", nullptr, "~/.local/opt", "~/data", "~/data/applications", "~"},
+    // Without user-dirs the desktop folder is the home's "Desktop".
+    {"Person", false, nullptr, nullptr, "~/.local/opt", "~/.local/share", "~/.local/share/applications", "~/Desktop"},
+    {"PersonWithDataHome", false, "data", nullptr, "~/.local/opt", "~/data", "~/data/applications", "~/Desktop"},
     {"PersonWithDesktopFolder", false, nullptr, "$HOME/Schreibtisch", "~/.local/opt", "~/.local/share",
      "~/.local/share/applications", "~/Schreibtisch"},
     {"Root", true, nullptr, "$HOME/Desktop", "/opt", "/usr/local/share", "~/.local/share/applications", "~/Desktop"},

@@ -45,6 +45,13 @@ private:
     std::map<QByteArray, QByteArray> m_saved;
 };
 
+// Writes a file, making its folders first.
+inline void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    testing_support::WriteAll(path, bytes);
+}
+
 // A person's fresh home in a temporary folder (with a blank in its path, as a home folder may have):
 // the installer's places are that person's, and the program's settings stay inside it.
 class TempHome
