@@ -78,6 +78,12 @@ QString LicenseText()
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+QString BreakablePath(const QString& path)
+{
+    QString text = path;
+    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200b"));
+}
+
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("DriveComboBox1"));
@@ -251,6 +257,7 @@ TframInstallPath::TframInstallPath(QWidget* parent) : QFrame(parent)
     lblPrompt = NewLabel(QStringLiteral("lblPrompt"), QStringLiteral("Please choose where to install Cofferly:"), this);
     lblInstallPath = new QLabel(this);
     lblInstallPath->setObjectName(QStringLiteral("lblInstallPath"));
+    lblInstallPath->setWordWrap(true);
     QFont bold = lblInstallPath->font();
     bold.setBold(true);
     lblInstallPath->setFont(bold);
@@ -270,8 +277,8 @@ TframInstallPath::TframInstallPath(QWidget* parent) : QFrame(parent)
 
     // The person picks the parent; the program always goes into a folder named Cofferly inside it.
     connect(DirectoryListBox1, &TDirectoryListBox::DirectoryChanged, this, [this](const QString& folder) {
-        lblInstallPath->setText(InstallFolderIn(folder));
-        lblInstallPath->setToolTip(lblInstallPath->text());
+        m_installFolder = InstallFolderIn(folder);
+        lblInstallPath->setText(BreakablePath(m_installFolder));
     });
     connect(DriveComboBox1, &TDriveComboBox::DriveChanged, DirectoryListBox1, &TDirectoryListBox::SetDirectory);
 }
@@ -331,12 +338,18 @@ TfrmInstall::TfrmInstall(QWidget* parent) : TCentredDialog(parent)
     main->addWidget(framButtons1);
     layout->addWidget(pnlMain, 1);
 
-    // A fixed window that every page fits in, at any font size: the largest page decides.
+    // A fixed window that every page fits in, at any font size: the largest page decides. (The window is
+    // not shown yet, so its layout does not count the pages; their own sizes do.)
+    const QMargins margins = main->contentsMargins();
+    const QSize buttons = framButtons1->minimumSizeHint();
     QSize size(kFormWidth, kFormHeight);
     for (QFrame* page : std::initializer_list<QFrame*>{new TframWelcome(pnlMain), new TframLicense(pnlMain),
                                                        new TframInstallPath(pnlMain), new TframReady(pnlMain)}) {
         SetPage(page);
-        size = size.expandedTo(layout->totalMinimumSize());
+        const QSize needed = page->minimumSizeHint();
+        size =
+            size.expandedTo({kSideWidth + margins.left() + margins.right() + std::max(needed.width(), buttons.width()),
+                             margins.top() + needed.height() + main->spacing() + buttons.height() + margins.bottom()});
     }
     SetPage(nullptr);
     setFixedSize(size);
@@ -404,7 +417,7 @@ void TfrmInstall::ShowInstallPath()
     page->chkStartMenu->setChecked(m_startMenuShortcuts);
     framButtons1->SetActions([this] { ShowLicense(); },
                              [this, page] {
-                                 m_installFolder = page->lblInstallPath->text();
+                                 m_installFolder = page->InstallFolder();
                                  m_desktopShortcut = page->chkDesktop->isChecked();
                                  m_startMenuShortcuts = page->chkStartMenu->isChecked();
                                  ShowReady();

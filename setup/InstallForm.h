@@ -97,12 +97,17 @@ public:
     explicit TframInstallPath(QWidget* parent);
     // Shows the install folder: its drive, its parent in the folder list, and the folder itself.
     void ShowInstallFolder(const QString& installFolder);
+    // The folder lblInstallPath shows: the folder list's folder + "/Cofferly".
+    QString InstallFolder() const { return m_installFolder; }
     QLabel* lblPrompt;
     QLabel* lblInstallPath;
     TDriveComboBox* DriveComboBox1;
     TDirectoryListBox* DirectoryListBox1;
     QCheckBox* chkDesktop;
     QCheckBox* chkStartMenu;
+
+private:
+    QString m_installFolder;
 };
 
 class TframReady : public QFrame
@@ -168,5 +173,8 @@ private:
 
 // The text of the licence the program is given under.
 QString LicenseText();
+
+// A path as a label shows it: it may break after any "/", so that a long one wraps instead of being cut.
+QString BreakablePath(const QString& path);
 
 } // namespace setup

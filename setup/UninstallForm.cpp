@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "setup/InstallForm.h"
 #include "setup/InstallRecord.h"
 #include "setup/Uninstallation.h"
 
@@ -46,7 +47,7 @@ TfrmUninstall::TfrmUninstall(const QString& installFolder, QWidget* parent) : TC
     lblMessage = new QLabel(platform::DisplayText(QStringLiteral("This will remove Cofferly from your computer:\r\n"
                                                                  "%1\r\nwith its menu entries and its desktop "
                                                                  "shortcut.")
-                                                      .arg(QDir::toNativeSeparators(installFolder))),
+                                                      .arg(BreakablePath(installFolder))),
                             this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setWordWrap(true);

@@ -338,4 +338,39 @@ TEST_F(SettingsTest, KeysAndNamesIgnoreCaseButKeepTheirFirstSpelling)
     EXPECT_FALSE(text.contains("display")) << text.toStdString();
 }
 
+// The installer writes the machine scope of the program it installs, and its own record beside it; the
+// uninstaller takes that record away again, and the file with it once nothing else is in it.
+TEST_F(SettingsTest, KeysOfAnotherFileAreOpenedAndDeletedAsATree)
+{
+    const QString file = Path(QStringLiteral("other/Setup-machine.ini"));
+    const QString record =
+        QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Hollowmere Cofferly");
+    const QString sibling = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other");
+    for (const QString& path : {record, record + QStringLiteral("\\Sub"), sibling}) {
+        TSettingsKey key;
+        ASSERT_TRUE(key.OpenInFile(file, path, true));
+        key.WriteString(QStringLiteral("DisplayName"), path);
+    }
+    EXPECT_EQ(platform::MachineSettingsFileIn(QStringLiteral("/opt/Cofferly")),
+              QStringLiteral("/opt/Cofferly/Cofferly-machine.ini"));
+
+    ASSERT_TRUE(platform::DeleteSettingsKey(file, QStringLiteral("\\software\\microsoft\\windows\\currentversion\\"
+                                                                 "uninstall\\hollowmere cofferly")));
+    TSettingsKey key;
+    EXPECT_FALSE(key.OpenInFile(file, record, false));
+    EXPECT_FALSE(key.OpenInFile(file, record + QStringLiteral("\\Sub"), false));
+    ASSERT_TRUE(key.OpenInFile(file, sibling, false));
+    EXPECT_EQ(key.ReadString(QStringLiteral("DisplayName")), sibling);
+    key.Close();
+    // A key that is not there is gone already.
+    EXPECT_TRUE(platform::DeleteSettingsKey(file, record));
+    EXPECT_TRUE(QFileInfo::exists(file));
+
+    EXPECT_TRUE(platform::DeleteSettingsKey(file, sibling));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    // Nor does deleting in a missing file make one.
+    EXPECT_TRUE(platform::DeleteSettingsKey(file, sibling));
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "setup/InstallForm.h"
+#include "setup/UninstallForm.h"
 
 #include "tests/setup/SetupFixture.h"
 
@@ -99,7 +100,7 @@ TEST_F(InstallWizard, EveryPageWithItsTextsButtonsAndTheChosenFolder)
     ASSERT_NE(path, nullptr);
     const setup::TDesktopPlaces places = home.Places();
     EXPECT_EQ(path->lblPrompt->text(), QStringLiteral("Please choose where to install Cofferly:"));
-    EXPECT_EQ(path->lblInstallPath->text(), home.Path(QStringLiteral(".local/opt/Cofferly")));
+    EXPECT_EQ(path->InstallFolder(), home.Path(QStringLiteral(".local/opt/Cofferly")));
     EXPECT_EQ(path->DirectoryListBox1->Directory(), home.Path(QStringLiteral(".local/opt")));
     EXPECT_TRUE(home.home.startsWith(path->DriveComboBox1->Drive()));
     EXPECT_EQ(path->chkDesktop->text(), QStringLiteral("Put a shortcut on the desktop"));
@@ -122,7 +123,9 @@ TEST_F(InstallWizard, EveryPageWithItsTextsButtonsAndTheChosenFolder)
     Activate(apps);
     path = form.CurrentPage<TframInstallPath>();
     EXPECT_EQ(path->DirectoryListBox1->Directory(), apps);
-    EXPECT_EQ(path->lblInstallPath->text(), apps + QStringLiteral("/Cofferly"));
+    EXPECT_EQ(path->InstallFolder(), apps + QStringLiteral("/Cofferly"));
+    // Shown whole, free to wrap after any "/".
+    EXPECT_EQ(path->lblInstallPath->text().remove(QChar(0x200b)), apps + QStringLiteral("/Cofferly"));
     path->chkDesktop->setChecked(false);
 
     Next();
@@ -140,7 +143,7 @@ TEST_F(InstallWizard, EveryPageWithItsTextsButtonsAndTheChosenFolder)
     Back();
     path = form.CurrentPage<TframInstallPath>();
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->lblInstallPath->text(), apps + QStringLiteral("/Cofferly"));
+    EXPECT_EQ(path->InstallFolder(), apps + QStringLiteral("/Cofferly"));
     EXPECT_FALSE(path->chkDesktop->isChecked());
     EXPECT_TRUE(path->chkStartMenu->isChecked());
     Next();
@@ -248,6 +251,30 @@ TEST_F(InstallWizard, InstallFolderThatCannotBeMadeStopsWithTheButtonsDisabled)
     // Nothing left to ask: the window closes.
     form.close();
     EXPECT_FALSE(form.isVisible());
+}
+
+// With COFFERLY_SCREENSHOTS set, every page of the wizard and the uninstaller's question are saved there
+// as pictures.
+TEST_F(InstallWizard, Pictures)
+{
+    const QString shots = qEnvironmentVariable("COFFERLY_SCREENSHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "COFFERLY_SCREENSHOTS is not set";
+    const auto save = [&shots](QWidget& window, const char* name) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.grab().save(QDir(shots).filePath(QLatin1String(name) + QStringLiteral(".png"))));
+    };
+    save(form, "setup-1-welcome");
+    Next();
+    form.CurrentPage<TframLicense>()->chkAgree->click();
+    save(form, "setup-2-licence");
+    Next();
+    save(form, "setup-3-folder");
+    Next();
+    save(form, "setup-4-ready");
+    setup::TfrmUninstall question(home.Path(QStringLiteral(".local/opt/Cofferly")));
+    question.show();
+    save(question, "uninstall-question");
 }
 
 TEST(InstallWizardStart, WithoutAHomeFolderSaysSoAndEnds)
