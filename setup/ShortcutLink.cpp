@@ -108,7 +108,8 @@ QString TShortcutLink::DesktopEntry() const
     const QString name = Name.isEmpty() ? QFileInfo(ShortcutFile).completeBaseName() : Name;
     QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\n");
     entry += QStringLiteral("Name=") + EscapeValue(name) + QLatin1Char('\n');
-    if (!Description.isEmpty())
+    // A comment that only repeats the name tells the person nothing (and the desktop's checker says so).
+    if (!Description.isEmpty() && Description != name)
         entry += QStringLiteral("Comment=") + EscapeValue(Description) + QLatin1Char('\n');
     entry += QStringLiteral("Exec=") + EscapeValue(exec.join(QLatin1Char(' '))) + QLatin1Char('\n');
     if (!WorkingDir.isEmpty())

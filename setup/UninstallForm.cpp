@@ -40,15 +40,14 @@ QString Outcome(const TUninstallResult& result, const QString& installFolder, bo
 
 } // namespace
 
-TfrmUninstall::TfrmUninstall(const QString& installFolder, QWidget* parent) : TCentredDialog(parent)
+TfrmUninstall::TfrmUninstall(const QString& installFolder, bool shortcuts, QWidget* parent) : TCentredDialog(parent)
 {
     setObjectName(QStringLiteral("frmUninstall"));
     setWindowTitle(QStringLiteral("Uninstall Cofferly"));
-    lblMessage = new QLabel(platform::DisplayText(QStringLiteral("This will remove Cofferly from your computer:\r\n"
-                                                                 "%1\r\nwith its menu entries and its desktop "
-                                                                 "shortcut.")
-                                                      .arg(BreakablePath(installFolder))),
-                            this);
+    QString text = QStringLiteral("This will remove Cofferly from your computer:\r\n") + BreakablePath(installFolder);
+    if (shortcuts)
+        text += QStringLiteral("\r\nwith the shortcuts its installation made.");
+    lblMessage = new QLabel(platform::DisplayText(text), this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setWordWrap(true);
     chkRemoveData = new QCheckBox(QStringLiteral("Also remove my budget data, its backups and my settings"), this);
@@ -84,7 +83,7 @@ int RunUninstaller(const QString& recordFile)
                                   .arg(recordFile));
         return 1;
     }
-    TfrmUninstall form(record->installLocation);
+    TfrmUninstall form(record->installLocation, !record->shortcuts.isEmpty());
     if (platform::ExecModal(form) != QDialog::Accepted)
         return 1;
     const bool removeData = form.chkRemoveData->isChecked();

@@ -12,7 +12,8 @@ namespace setup {
 class TfrmUninstall : public TCentredDialog
 {
 public:
-    TfrmUninstall(const QString& installFolder, QWidget* parent = nullptr);
+    // The folder the program is in, and whether the installation made shortcuts.
+    TfrmUninstall(const QString& installFolder, bool shortcuts, QWidget* parent = nullptr);
 
     QLabel* lblMessage;
     QCheckBox* chkRemoveData; // unticked: the person's data stays

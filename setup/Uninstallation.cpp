@@ -61,8 +61,13 @@ TUninstallResult RemoveInstallation(const QString& recordFile, const TInstallRec
     for (const QString& entry : record.shortcuts)
         if (QDir::isAbsolutePath(entry) && entry.endsWith(QStringLiteral(".desktop")))
             Remove(entry, result);
-    if (QDir::isAbsolutePath(record.displayIcon) && record.displayIcon.endsWith(QStringLiteral(".png")))
+    if (QDir::isAbsolutePath(record.displayIcon) && record.displayIcon.endsWith(QStringLiteral(".png"))) {
         Remove(record.displayIcon, result);
+        // The theme's size and kind folders the icon was put in, when nothing else is in them; the theme
+        // itself is the desktop's.
+        const QString folder = QFileInfo(record.displayIcon).absolutePath();
+        RemoveEmptyFolders(folder, QDir::cleanPath(folder + QStringLiteral("/../..")));
+    }
 
     if (QFileInfo::exists(personsSettingsFile)) {
         if (removePersonsData) {

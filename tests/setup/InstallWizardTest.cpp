@@ -272,7 +272,7 @@ TEST_F(InstallWizard, Pictures)
     save(form, "setup-3-folder");
     Next();
     save(form, "setup-4-ready");
-    setup::TfrmUninstall question(home.Path(QStringLiteral(".local/opt/Cofferly")));
+    setup::TfrmUninstall question(home.Path(QStringLiteral(".local/opt/Cofferly")), true);
     question.show();
     save(question, "uninstall-question");
 }

@@ -121,6 +121,7 @@ TEST_F(Installation, InstallsTheRealPayloadAndTheProgramStartsFromItsMenuEntry)
               (QStringList{QStringLiteral("xdg-open"), Installed(QStringLiteral("help/Overview.htm"))}));
     auto uninstall = setup_testing::DesktopEntryKeys(places.UninstallEntryFile());
     EXPECT_EQ(uninstall[QStringLiteral("Name")], QStringLiteral("Uninstall Cofferly"));
+    EXPECT_EQ(uninstall.count(QStringLiteral("Comment")), 0u) << "a comment that repeats the name";
     EXPECT_EQ(setup_testing::ExecCommand(uninstall[QStringLiteral("Exec")]), QStringList{places.UninstallerPath()});
 
     // The record and the program's own settings.
@@ -336,6 +337,7 @@ TEST_F(Uninstaller, RemovesWhatWasInstalledAndKeepsThePersonsData)
     for (const QString& path : InstalledElsewhere())
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_FALSE(QFileInfo::exists(places.UninstallerFolder()));
+    EXPECT_FALSE(QFileInfo::exists(places.iconsFolder + QStringLiteral("/48x48")));
     EXPECT_EQ(QDir(InstallFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("Cofferly-machine.ini"), QStringLiteral("Cofferly.db"),
                            QStringLiteral("backup.bak")}));
