@@ -381,14 +381,20 @@ bool TfrmInstall::FormShow()
     return true;
 }
 
+void TfrmInstall::SetButtons(std::function<void()> back, std::function<void()> next, bool nextEnabled,
+                             const QString& nextCaption)
+{
+    framButtons1->btnBack->setEnabled(bool(back));
+    framButtons1->btnNext->setEnabled(nextEnabled);
+    framButtons1->btnNext->setText(nextCaption);
+    framButtons1->SetActions(std::move(back), std::move(next), [this] { CancelClick(); });
+}
+
 void TfrmInstall::ShowWelcome()
 {
     SetPage(new TframWelcome(pnlMain));
-    framButtons1->SetActions(
-        {}, [this] { ShowLicense(); }, [this] { CancelClick(); });
-    framButtons1->btnBack->setEnabled(false);
-    framButtons1->btnNext->setEnabled(true);
-    framButtons1->btnNext->setText(QStringLiteral("Next"));
+    SetButtons(
+        {}, [this] { ShowLicense(); }, true);
 }
 
 void TfrmInstall::ShowLicense()
@@ -396,15 +402,12 @@ void TfrmInstall::ShowLicense()
     auto* page = new TframLicense(pnlMain);
     SetPage(page);
     page->chkAgree->setChecked(m_agreed);
-    framButtons1->SetActions([this] { ShowWelcome(); },
-                             [this, page] {
-                                 m_agreed = page->chkAgree->isChecked();
-                                 ShowInstallPath();
-                             },
-                             [this] { CancelClick(); });
-    framButtons1->btnBack->setEnabled(true);
-    framButtons1->btnNext->setEnabled(m_agreed);
-    framButtons1->btnNext->setText(QStringLiteral("Next"));
+    SetButtons([this] { ShowWelcome(); },
+               [this, page] {
+                   m_agreed = page->chkAgree->isChecked();
+                   ShowInstallPath();
+               },
+               m_agreed);
     connect(page->chkAgree, &QCheckBox::toggled, framButtons1->btnNext, &QPushButton::setEnabled);
 }
 
@@ -415,26 +418,20 @@ void TfrmInstall::ShowInstallPath()
     page->ShowInstallFolder(m_installFolder);
     page->chkDesktop->setChecked(m_desktopShortcut);
     page->chkStartMenu->setChecked(m_startMenuShortcuts);
-    framButtons1->SetActions([this] { ShowLicense(); },
-                             [this, page] {
-                                 m_installFolder = page->InstallFolder();
-                                 m_desktopShortcut = page->chkDesktop->isChecked();
-                                 m_startMenuShortcuts = page->chkStartMenu->isChecked();
-                                 ShowReady();
-                             },
-                             [this] { CancelClick(); });
-    framButtons1->btnBack->setEnabled(true);
-    framButtons1->btnNext->setEnabled(true);
-    framButtons1->btnNext->setText(QStringLiteral("Next"));
+    SetButtons([this] { ShowLicense(); },
+               [this, page] {
+                   m_installFolder = page->InstallFolder();
+                   m_desktopShortcut = page->chkDesktop->isChecked();
+                   m_startMenuShortcuts = page->chkStartMenu->isChecked();
+                   ShowReady();
+               },
+               true);
 }
 
 void TfrmInstall::ShowReady()
 {
     SetPage(new TframReady(pnlMain));
-    framButtons1->SetActions([this] { ShowInstallPath(); }, [this] { Install(); }, [this] { CancelClick(); });
-    framButtons1->btnBack->setEnabled(true);
-    framButtons1->btnNext->setEnabled(true);
-    framButtons1->btnNext->setText(QStringLiteral("Install"));
+    SetButtons([this] { ShowInstallPath(); }, [this] { Install(); }, true, QStringLiteral("Install"));
 }
 
 void TfrmInstall::Install()

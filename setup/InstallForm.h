@@ -151,6 +151,9 @@ private:
         Done,
     };
     void SetPage(QFrame* page);
+    // What a page sets on the button bar: Back is enabled when it has an action; Cancel always asks.
+    void SetButtons(std::function<void()> back, std::function<void()> next, bool nextEnabled,
+                    const QString& nextCaption = QStringLiteral("Next"));
     void ShowWelcome();
     void ShowLicense();
     void ShowInstallPath();
