@@ -109,6 +109,35 @@ QStringList PdfLines(const std::vector<TPdfWord>& words, int page, double fromX,
     return result;
 }
 
+QStringList ModelLines(const QAbstractItemModel& model)
+{
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QString text = model.data(model.index(row, column)).toString();
+            if (!text.isEmpty())
+                texts << text;
+        }
+        lines << texts.join(QLatin1Char(' '));
+    }
+    return lines;
+}
+
+::testing::AssertionResult ContainsInOrder(const QStringList& lines, const QStringList& expected)
+{
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        const qsizetype found = lines.indexOf(line, at);
+        if (found < 0)
+            return ::testing::AssertionFailure()
+                   << "\"" << line.toStdString()
+                   << "\" is not among, or not in order in: " << lines.join(QLatin1String(" | ")).toStdString();
+        at = found + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 QImage PdfPageImage(const QString& pdf, int page, int dpi)
 {
     QTemporaryDir dir;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <vector>
 
 // Printed statements read back from the PDF files they were printed to, with poppler's tools: the page
@@ -41,6 +43,12 @@ std::vector<TPdfWord> PdfWords(const QString& pdf);
 // The lines of words on one page whose left edge is in [fromX, toX), top to bottom, each line's words
 // joined by blanks.
 QStringList PdfLines(const std::vector<TPdfWord>& words, int page, double fromX = 0, double toX = 1e9);
+
+// The rows of a screen's grid as a statement prints each on one line: the row's texts joined by blanks,
+// empty ones left out.
+QStringList ModelLines(const QAbstractItemModel& model);
+// Whether the expected lines are all among the lines, in the same order.
+::testing::AssertionResult ContainsInOrder(const QStringList& lines, const QStringList& expected);
 
 // One page rendered at the resolution given (dots per inch).
 QImage PdfPageImage(const QString& pdf, int page, int dpi);
