@@ -16,9 +16,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <limits>
-#include <malloc.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace bench {
 
@@ -52,17 +50,6 @@ qint64 EngineNanoseconds(const QString& path, const QStringList& statements, int
     if (bytes == 0)
         std::fputs("warning: the register's statements read no text\n", stderr);
     return elapsed;
-}
-
-// What the process holds in memory now, in kilobytes, after handing freed memory back.
-double ResidentKilobytes()
-{
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
 }
 
 // The register shown and laid out, ready to be painted.

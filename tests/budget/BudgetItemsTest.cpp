@@ -256,6 +256,20 @@ TEST_F(BudgetItemsTest, ThePreviewButtonAndPrintPreviewShowTheStatementsPages)
     EXPECT_FALSE(printPreview->isEnabled());
 }
 
+TEST_F(BudgetItemsTest, PicturesOfTheScreenAndItsStatement)
+{
+    const QString shots = qEnvironmentVariable("COFFERLY_SCREENSHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "COFFERLY_SCREENSHOTS is not set";
+    QDir().mkpath(shots);
+    main->resize(1000, 500);
+    main->show();
+    QCoreApplication::processEvents();
+    main->grab().save(QDir(shots).filePath(QStringLiteral("budgetitems-screen.png")));
+    testing_support::TPdfPrinting printing(QDir(shots).filePath(QStringLiteral("budgetitems-statement.pdf")));
+    Screen()->spdPrint->click();
+}
+
 TEST_F(BudgetItemsTest, ATransferCountsOnlyAsPeriodTransfersAndUndoesInOneStep)
 {
     std::vector<PlugInNotice> notices;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -654,6 +655,14 @@ TEST_F(BudgetRulesTest, PicturesOfTheScreenAndTheEditor)
         e.grab().save(QDir(shots).filePath(QStringLiteral("budgetrules-editor-disabled.png")));
         e.hide();
     });
+    // The printed statement and its preview.
+    testing_support::TPdfPrinting printing(QDir(shots).filePath(QStringLiteral("budgetrules-statement.pdf")));
+    Screen()->spdPrint->click();
+    ScriptedDialogs dialogs;
+    dialogs.Expect<QPrintPreviewDialog>([&shots](QPrintPreviewDialog& preview) {
+        return testing_support::GrabPreview(preview, shots, QStringLiteral("budgetrules-preview.png"));
+    });
+    Screen()->spdPreview->click();
 }
 
 } // namespace

@@ -14,9 +14,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -772,6 +774,49 @@ TEST_F(AccountRegisterTest, ResultsPrintUnderTheirOwnSubtitleWithoutBalances)
         EXPECT_TRUE(testing_support::ContainsInOrder(testing_support::PdfLines(testing_support::PdfWords(pdf), 1),
                                                      testing_support::ModelLines(*frame->Model())));
     }
+}
+
+TEST_F(AccountRegisterTest, PicturesOfTheToolbarTheStatementAndThePreview)
+{
+    const QString shots = qEnvironmentVariable("COFFERLY_SCREENSHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "COFFERLY_SCREENSHOTS is not set";
+    QDir().mkpath(shots);
+    // A few weeks of an account: every other day a debit or a credit, some passed, some with long notes.
+    QString rows = QStringLiteral("UPDATE Accounts SET ShowPassed = 't', Age = 0 WHERE ROWID = 1;");
+    const char* const notes[] = {"groceries",
+                                 "",
+                                 "rent for December, paid to the landlord's new account at the bank",
+                                 "fuel",
+                                 "dinner with the Smiths & friends",
+                                 "",
+                                 "pharmacy"};
+    for (int i = 0; i < 24; ++i)
+        rows += QStringLiteral("INSERT INTO Transactions (Passed, TransID, AccountID, Date, Amount, SecondPartyID, "
+                               "Notes) VALUES ('%1', %2, 1, %3, %4, %5, %6);")
+                    .arg(i < 10 ? QLatin1Char('t') : QLatin1Char('f'))
+                    .arg(i % 3 == 0 ? QString::number(1000 + i) : QStringLiteral("NULL"))
+                    .arg(DaysAgo(2 * i))
+                    .arg(i % 5 == 0 ? 120000 : -(1500 + 137 * i))
+                    .arg(2 + i % 3)
+                    .arg(SqlText(QString::fromLatin1(notes[i % 7])));
+    main->StoreExec(rows);
+    ScriptedMessages messages;
+    main->FormShow();
+    main->resize(1000, 600);
+    QTreeWidget* tree = main->Architect()->TreeView();
+    tree->setCurrentItem(tree->topLevelItem(0)->child(3)->child(0));
+    QCoreApplication::processEvents();
+    main->grab().save(QDir(shots).filePath(QStringLiteral("register-screen.png")));
+    auto* frame = dynamic_cast<TframAccount*>(main->CurrentScreen());
+    ASSERT_NE(frame, nullptr);
+    testing_support::TPdfPrinting printing(QDir(shots).filePath(QStringLiteral("register-statement.pdf")));
+    frame->spdPrint->click();
+    ScriptedDialogs dialogs;
+    dialogs.Expect<QPrintPreviewDialog>([&shots](QPrintPreviewDialog& preview) {
+        return testing_support::GrabPreview(preview, shots, QStringLiteral("register-preview.png"));
+    });
+    frame->spdPreview->click();
 }
 
 TEST_F(AccountRegisterTest, TheTreeShowsTheRegisterOfTheSelectedAccount)

@@ -2,6 +2,8 @@
 
 #include "platform/PrintDialog.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QPrinter>
@@ -136,6 +138,18 @@ QStringList ModelLines(const QAbstractItemModel& model)
         at = found + 1;
     }
     return ::testing::AssertionSuccess();
+}
+
+int GrabPreview(QDialog& dialog, const QString& folder, const QString& name)
+{
+    if (!folder.isEmpty()) {
+        dialog.resize(900, 700);
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.grab().save(QDir(folder).filePath(name));
+        dialog.hide();
+    }
+    return int(QDialog::Rejected);
 }
 
 QImage PdfPageImage(const QString& pdf, int page, int dpi)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QDialog>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,10 @@ QStringList PdfLines(const std::vector<TPdfWord>& words, int page, double fromX 
 QStringList ModelLines(const QAbstractItemModel& model);
 // Whether the expected lines are all among the lines, in the same order.
 ::testing::AssertionResult ContainsInOrder(const QStringList& lines, const QStringList& expected);
+
+// Answers the preview window as a person who looks and closes it; with a folder, saves its picture
+// there under the name given first.
+int GrabPreview(QDialog& dialog, const QString& folder = QString(), const QString& name = QString());
 
 // One page rendered at the resolution given (dots per inch).
 QImage PdfPageImage(const QString& pdf, int page, int dpi);
