@@ -1,11 +1,10 @@
 #include "bench/PrintBench.h"
 
 #include "bench/BenchData.h"
+#include "bench/RegisterBench.h"
 #include "ledger/AccountRegister.h"
 #include "ledger/RegisterModel.h"
 #include "platform/PrintDialog.h"
-#include "platform/ProgramDir.h"
-#include "platform/Settings.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -87,12 +86,7 @@ qint64 DrawOnlyNanoseconds(const TRegisterModel& model, const QString& path, int
 
 bool PrintFigures(const QString& folder, int transactions, QTextStream& out)
 {
-    QDir().mkpath(folder);
-    platform::SetProgramDirOverride(folder);
-    platform::SetSettingsFiles(QDir(folder).filePath(QStringLiteral("user.ini")),
-                               QDir(folder).filePath(QStringLiteral("machine.ini")));
-    const QString path = QDir(folder).filePath(QStringLiteral("Cofferly.db"));
-    GenerateAccountFile(path, transactions);
+    MakeAccountFolder(folder, transactions);
     const QString pdf = QDir(folder).filePath(QStringLiteral("statement.pdf"));
     int pages = 0;
     platform::SetPrinterChooser([&pdf, &pages](QPrinter& printer, int pageCount) {

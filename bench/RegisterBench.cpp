@@ -74,7 +74,7 @@ void ClickHeader(TframAccount& frame, int column)
 
 } // namespace
 
-bool RegisterFigures(const QString& folder, int transactions, QTextStream& out)
+QString MakeAccountFolder(const QString& folder, int transactions)
 {
     QDir().mkpath(folder);
     platform::SetProgramDirOverride(folder);
@@ -82,6 +82,12 @@ bool RegisterFigures(const QString& folder, int transactions, QTextStream& out)
                                QDir(folder).filePath(QStringLiteral("machine.ini")));
     const QString path = QDir(folder).filePath(QStringLiteral("Cofferly.db"));
     GenerateAccountFile(path, transactions);
+    return path;
+}
+
+bool RegisterFigures(const QString& folder, int transactions, QTextStream& out)
+{
+    const QString path = MakeAccountFolder(folder, transactions);
     const qint64 checking = 1, empty = 3;
 
     TfrmMain main;
