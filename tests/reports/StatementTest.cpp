@@ -183,12 +183,14 @@ TEST_F(StatementTest, PageRangeDrawsOnlyItsPagesUnderTheirNumbers)
         EXPECT_FALSE(text.contains(QLatin1String("Checking")));
         // The sheet starts with the column headings, and holds the rows the count put on its page.
         EXPECT_EQ(PdfLines(words, sheet).value(0), QStringLiteral("ID Date Amount To/From Notes"));
-        for (const TProbe::TBand& band : probe.bands)
-            if (band.counting)
-                EXPECT_EQ(text.contains(QStringLiteral("Note%1 ").arg(band.row)) ||
-                              text.contains(QStringLiteral("Note%1\n").arg(band.row)),
-                          band.page == page)
-                    << "row " << band.row << " on sheet " << sheet;
+        for (const TProbe::TBand& band : probe.bands) {
+            if (!band.counting)
+                continue;
+            EXPECT_EQ(text.contains(QStringLiteral("Note%1 ").arg(band.row)) ||
+                          text.contains(QStringLiteral("Note%1\n").arg(band.row)),
+                      band.page == page)
+                << "row " << band.row << " on sheet " << sheet;
+        }
     }
 }
 
