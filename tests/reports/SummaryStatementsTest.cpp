@@ -203,7 +203,8 @@ TEST_F(SummaryStatementsTest, OneRuleOnAShadedBandNoRulesOnePage)
     // Entry 0 is even: its band is grey at the right end of the line, which no text reaches.
     const int dpi = 72;
     const QImage page = testing_support::PdfPageImage(Pdf(), 1, dpi);
-    const auto* word = Word(PdfWords(Pdf()), QStringLiteral("Unbudgeted"));
+    const auto words = PdfWords(Pdf());
+    const auto* word = Word(words, QStringLiteral("Unbudgeted"));
     ASSERT_TRUE(word);
     EXPECT_EQ(page.pixelColor(page.width() - 60, int(word->top + word->height / 2)), QColor(221, 221, 221));
 
