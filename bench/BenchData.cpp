@@ -6,9 +6,11 @@
 
 #include <QDate>
 #include <QFile>
+#include <malloc.h>
 #include <random>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -49,22 +51,23 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-const char* const kPayees[] = {"Corner Grocery", "City Power", "Water Board", "Rent", "Fuel Stop", "Pharmacy",
-                               "Book Shop", "Hardware Store", "Phone Company", "Insurance", "Cafe", "Cinema",
-                               "Bakery", "Doctor", "Dentist", "School", "Gym", "Garage", "Market", "Florist"};
+const char* const kPayees[] = {"Corner Grocery", "City Power", "Water Board",    "Rent",          "Fuel Stop",
+                               "Pharmacy",       "Book Shop",  "Hardware Store", "Phone Company", "Insurance",
+                               "Cafe",           "Cinema",     "Bakery",         "Doctor",        "Dentist",
+                               "School",         "Gym",        "Garage",         "Market",        "Florist"};
 // The budget systems of the main file have twice as many parties as the account file: a household
 // deals with some forty firms and people over ten years.
-const char* const kMorePayees[] = {"Butcher", "Post Office", "Library", "Optician", "Vet", "Taxi",
-                                   "Train Company", "Bus Company", "Toy Shop", "Shoe Shop", "Tailor", "Plumber",
-                                   "Electrician", "Painter", "Car Wash", "Parking", "Museum", "Theatre", "Bank",
-                                   "Employer"};
+const char* const kMorePayees[] = {"Butcher", "Post Office",   "Library",     "Optician", "Vet",
+                                   "Taxi",    "Train Company", "Bus Company", "Toy Shop", "Shoe Shop",
+                                   "Tailor",  "Plumber",       "Electrician", "Painter",  "Car Wash",
+                                   "Parking", "Museum",        "Theatre",     "Bank",     "Employer"};
 const char* const kItems[] = {"Food",      "Housing",  "Utilities", "Transport",     "Health",        "Clothing",
                               "Savings",   "Gifts",    "Holidays",  "Education",     "Fun",           "Repairs",
                               "Insurance", "Phone",    "Internet",  "Garden",        "Pets",          "Books",
                               "Sports",    "Charity",  "Taxes",     "Car Loan",      "Childcare",     "Hobbies",
                               "Furniture", "Computer", "Hair Care", "Subscriptions", "Emergency Fund"};
-const char* const kNotes[] = {"", "", "", "weekly shop", "monthly", "paid by card", "refund expected",
-                              "shared with Sam", "annual fee"};
+const char* const kNotes[] = {
+    "", "", "", "weekly shop", "monthly", "paid by card", "refund expected", "shared with Sam", "annual fee"};
 
 } // namespace
 
@@ -139,15 +142,27 @@ void GenerateDataFile(const QString& path, int transactions, unsigned seed)
         if (written + 2 <= transactions && pick(12) == 0) {
             // A transfer: a debit in one account, the matching credit in another, and the link.
             const int from = pick(static_cast<int>(rows.accounts.size()));
-            const int to = (from + 1 + pick(static_cast<int>(rows.accounts.size()) - 1)) %
-                           static_cast<int>(rows.accounts.size());
+            const int to =
+                (from + 1 + pick(static_cast<int>(rows.accounts.size()) - 1)) % static_cast<int>(rows.accounts.size());
             const int amount = 1000 + pick(200000);
-            const qint64 out = trans.Text(1, passed ? "t" : "f").Text(2, QByteArray()).Int(3, rows.accounts[from])
-                                   .Int(4, day).Int(5, -amount).Int(6, 0).Int(7, rows.transferParty)
-                                   .Text(8, noteValue).Run(db);
-            const qint64 in = trans.Text(1, passed ? "t" : "f").Text(2, QByteArray()).Int(3, rows.accounts[to])
-                                  .Int(4, day).Int(5, amount).Int(6, 0).Int(7, rows.transferParty)
-                                  .Text(8, noteValue).Run(db);
+            const qint64 out = trans.Text(1, passed ? "t" : "f")
+                                   .Text(2, QByteArray())
+                                   .Int(3, rows.accounts[from])
+                                   .Int(4, day)
+                                   .Int(5, -amount)
+                                   .Int(6, 0)
+                                   .Int(7, rows.transferParty)
+                                   .Text(8, noteValue)
+                                   .Run(db);
+            const qint64 in = trans.Text(1, passed ? "t" : "f")
+                                  .Text(2, QByteArray())
+                                  .Int(3, rows.accounts[to])
+                                  .Int(4, day)
+                                  .Int(5, amount)
+                                  .Int(6, 0)
+                                  .Int(7, rows.transferParty)
+                                  .Text(8, noteValue)
+                                  .Run(db);
             link.Int(1, out).Int(2, in).Run(db);
             written += 2;
             continue;
@@ -155,11 +170,15 @@ void GenerateDataFile(const QString& path, int transactions, unsigned seed)
         const bool credit = pick(6) == 0;
         const int amount = credit ? 50000 + pick(400000) : 100 + pick(25000);
         const QByteArray id = !credit && pick(4) == 0 ? QByteArray::number(checkNumber++) : QByteArray();
-        const qint64 row = trans.Text(1, passed ? "t" : "f").Text(2, id)
-                               .Int(3, rows.accounts[pick(static_cast<int>(rows.accounts.size()))]).Int(4, day)
-                               .Int(5, credit ? amount : -amount).Int(6, credit ? amount + amount / 5 : 0)
+        const qint64 row = trans.Text(1, passed ? "t" : "f")
+                               .Text(2, id)
+                               .Int(3, rows.accounts[pick(static_cast<int>(rows.accounts.size()))])
+                               .Int(4, day)
+                               .Int(5, credit ? amount : -amount)
+                               .Int(6, credit ? amount + amount / 5 : 0)
                                .Int(7, rows.parties[pick(static_cast<int>(rows.parties.size()))])
-                               .Text(8, noteValue).Run(db);
+                               .Text(8, noteValue)
+                               .Run(db);
         if (credit) {
             // A credit is divided among a few budget items; the rest stays unbudgeted.
             int left = amount;
@@ -170,8 +189,11 @@ void GenerateDataFile(const QString& path, int transactions, unsigned seed)
             }
             allocation.Int(1, rows.items[0]).Int(2, left).Int(3, row).Int(4, day).Run(db);
         } else {
-            allocation.Int(1, rows.items[1 + pick(static_cast<int>(rows.items.size()) - 1)]).Int(2, -amount)
-                .Int(3, row).Int(4, day).Run(db);
+            allocation.Int(1, rows.items[1 + pick(static_cast<int>(rows.items.size()) - 1)])
+                .Int(2, -amount)
+                .Int(3, row)
+                .Int(4, day)
+                .Run(db);
         }
         ++written;
     }
@@ -276,6 +298,16 @@ void GenerateAccountFile(const QString& path, int transactions, unsigned seed)
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
+
+double ResidentKilobytes()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
 }
 
 } // namespace bench

@@ -17,4 +17,7 @@ void GenerateDataFile(const QString& path, int transactions, unsigned seed = 202
 // benchmarks list it.
 void GenerateAccountFile(const QString& path, int transactions, unsigned seed = 20261210);
 
+// What the process holds in memory now, in kilobytes, after handing freed memory back.
+double ResidentKilobytes();
+
 } // namespace bench

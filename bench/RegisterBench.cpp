@@ -16,9 +16,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <limits>
-#include <malloc.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace bench {
 
@@ -54,17 +52,6 @@ qint64 EngineNanoseconds(const QString& path, const QStringList& statements, int
     return elapsed;
 }
 
-// What the process holds in memory now, in kilobytes, after handing freed memory back.
-double ResidentKilobytes()
-{
-    malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
-}
-
 // The register shown and laid out, ready to be painted.
 void Settle()
 {
@@ -87,7 +74,7 @@ void ClickHeader(TframAccount& frame, int column)
 
 } // namespace
 
-bool RegisterFigures(const QString& folder, int transactions, QTextStream& out)
+QString MakeAccountFolder(const QString& folder, int transactions)
 {
     QDir().mkpath(folder);
     platform::SetProgramDirOverride(folder);
@@ -95,6 +82,12 @@ bool RegisterFigures(const QString& folder, int transactions, QTextStream& out)
                                QDir(folder).filePath(QStringLiteral("machine.ini")));
     const QString path = QDir(folder).filePath(QStringLiteral("Cofferly.db"));
     GenerateAccountFile(path, transactions);
+    return path;
+}
+
+bool RegisterFigures(const QString& folder, int transactions, QTextStream& out)
+{
+    const QString path = MakeAccountFolder(folder, transactions);
     const qint64 checking = 1, empty = 3;
 
     TfrmMain main;

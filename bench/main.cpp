@@ -4,8 +4,8 @@
 #include "bench/BenchData.h"
 #include "bench/BudgetItemsBench.h"
 #include "bench/CreditBench.h"
+#include "bench/PrintBench.h"
 #include "bench/RegisterBench.h"
-#include "bench/BudgetItemsBench.h"
 #include "bench/RulesBench.h"
 #include "bench/SummariesBench.h"
 #include "store/SQLiteDatabase.h"
@@ -189,6 +189,8 @@ int main(int argc, char* argv[])
     if (!bench::CreditFigure(path, out))
         return 1;
     if (!bench::RegisterFigures(dir.filePath(QStringLiteral("register")), transactions, out))
+        return 1;
+    if (!bench::PrintFigures(dir.filePath(QStringLiteral("print")), transactions, out))
         return 1;
     if (!bench::BudgetItemsFigure(path, out))
         return 1;

@@ -5,6 +5,7 @@
 #include "platform/HelpKey.h"
 #include "platform/Messages.h"
 #include "platform/ModalForm.h"
+#include "reports/SummaryStatements.h"
 #include "store/Encodings.h"
 #include "ui/MainWindowInterface.h"
 
@@ -28,9 +29,8 @@ TframAllAccounts::TframAllAccounts(IMainWindow& main, budget::IAccountTree& tree
                                QStringLiteral("Delete the current account."), QStyle::SP_TrashIcon);
     spdPrint = ToolButton(this, "spdPrint", QStringLiteral("Print"), QStringLiteral("Print the current view."),
                           QStyle::SP_DialogSaveButton);
-    // Printing arrives with the printed reports.
-    spdPrint->setEnabled(false);
-    QFrame* toolbar = budget::Toolbar(this, {spdNewAccount, spdEdit, spdDelAccount, nullptr, spdPrint});
+    spdPreview = budget::PreviewButton(this);
+    QFrame* toolbar = budget::Toolbar(this, {spdNewAccount, spdEdit, spdDelAccount, nullptr, spdPrint, spdPreview});
     QFrame* totalPanel = budget::TotalPanel(this, lblTotalCaption, lblTotal);
 
     pnlDates = new budget::TDateRangePanel(this);
@@ -45,6 +45,7 @@ TframAllAccounts::TframAllAccounts(IMainWindow& main, budget::IAccountTree& tree
     connect(spdEdit, &QToolButton::clicked, this, platform::UserAction([this] { spdEditClick(); }));
     connect(spdDelAccount, &QToolButton::clicked, this, platform::UserAction([this] { spdDelAccountClick(); }));
     connect(spdPrint, &QToolButton::clicked, this, platform::UserAction([this] { spdPrintClick(); }));
+    connect(spdPreview, &QToolButton::clicked, this, platform::UserAction([this] { spdPreviewClick(); }));
     connect(dtmDateFrom, &QDateEdit::dateChanged, this, platform::UserAction([this] { dtmDateFromChange(); }));
     connect(dtmDateTo, &QDateEdit::dateChanged, this, platform::UserAction([this] { dtmDateToChange(); }));
     new platform::THelpKey(this, [this] { m_main.ShowHelpTopic(QStringLiteral("AccountsScreen.htm")); });
@@ -73,8 +74,7 @@ void TframAllAccounts::ShowSystem(qint64 system)
     Grid->ApplyRememberedWidths();
     RefreshGrid();
     RefreshTotal();
-    // The main window's Print command stays disabled (the screen exchange disabled it) until the screen
-    // has its printed statement.
+    m_main.SetPrintEnabled(true);
 }
 
 void TframAllAccounts::RefreshGrid()
@@ -89,9 +89,11 @@ void TframAllAccounts::RefreshTotal()
     budget::ShowMoneyTotal(*lblTotal, m_main.StoreQueryValue(Queries(m_system, 0, 0).total));
 }
 
-void TframAllAccounts::PrintView()
+void TframAllAccounts::PrintView(ui::PrintTarget target)
 {
-    // The all-accounts statement belongs to the printed reports, which the program does not have yet.
+    TAllAccountsStatement statement(this);
+    budget::PrintSummary(m_main, m_system, statement, QStringLiteral("All Accounts"), *pnlDates, lblTotal, *Grid,
+                         target);
 }
 
 void TframAllAccounts::spdNewAccountClick()
@@ -137,7 +139,12 @@ void TframAllAccounts::spdDelAccountClick()
 
 void TframAllAccounts::spdPrintClick()
 {
-    PrintView();
+    PrintView(ui::PrintTarget::Printer);
+}
+
+void TframAllAccounts::spdPreviewClick()
+{
+    PrintView(ui::PrintTarget::Preview);
 }
 
 void TframAllAccounts::dtmDateFromChange()

@@ -66,15 +66,15 @@ public:
     void RefreshGrid();
     // The total of every live account, whatever the dates say.
     void RefreshTotal();
-    // The printed statement of the screen; it arrives with the printed reports, and until then the
-    // print commands stay disabled.
-    void PrintView();
+    // The printed statement of the screen, printed or previewed.
+    void PrintView(ui::PrintTarget target) override;
 
     // Event handlers, public so that the tests can drive them as the buttons and keys do.
     void spdNewAccountClick();
     void spdEditClick();
     void spdDelAccountClick();
     void spdPrintClick();
+    void spdPreviewClick();
     void dtmDateFromChange();
     void dtmDateToChange();
 
@@ -82,6 +82,7 @@ public:
     QToolButton* spdEdit;
     QToolButton* spdDelAccount;
     QToolButton* spdPrint;
+    QToolButton* spdPreview;
     QLabel* lblTotalCaption;
     QLabel* lblTotal;
     budget::TDateRangePanel* pnlDates;

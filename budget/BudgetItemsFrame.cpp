@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/ModalForm.h"
 #include "platform/Today.h"
+#include "reports/SummaryStatements.h"
 #include "store/DataStore.h"
 #include "store/Encodings.h"
 #include "ui/MainWindowInterface.h"
@@ -80,9 +81,8 @@ TframBudgetItems::TframBudgetItems(IMainWindow& main, QWidget* parent)
                             QStringLiteral("Delete selected budget item. (del)"), QStyle::SP_TrashIcon);
     spdPrint = ToolButton(this, "spdPrint", QStringLiteral("Print"), QStringLiteral("Print the current view."),
                           QStyle::SP_DialogSaveButton);
-    // Printing arrives with the printed reports.
-    spdPrint->setEnabled(false);
-    QFrame* toolbar = budget::Toolbar(this, {spdNewItem, spdEdit, spdTrans, spdDelItem, nullptr, spdPrint});
+    spdPreview = budget::PreviewButton(this);
+    QFrame* toolbar = budget::Toolbar(this, {spdNewItem, spdEdit, spdTrans, spdDelItem, nullptr, spdPrint, spdPreview});
     QFrame* totalPanel = budget::TotalPanel(this, lblTotalCaption, lblTotal);
 
     pnlDates = new budget::TDateRangePanel(this);
@@ -108,6 +108,7 @@ TframBudgetItems::TframBudgetItems(IMainWindow& main, QWidget* parent)
     connect(spdTrans, &QToolButton::clicked, this, platform::UserAction([this] { spdTransClick(); }));
     connect(spdDelItem, &QToolButton::clicked, this, platform::UserAction([this] { spdDelItemClick(); }));
     connect(spdPrint, &QToolButton::clicked, this, platform::UserAction([this] { spdPrintClick(); }));
+    connect(spdPreview, &QToolButton::clicked, this, platform::UserAction([this] { spdPreviewClick(); }));
     connect(Grid, &QAbstractItemView::doubleClicked, this, platform::UserAction([this] { spdEditClick(); }));
     connect(dtmDateFrom, &QDateEdit::dateChanged, this, platform::UserAction([this] { dtmDateFromChange(); }));
     connect(dtmDateTo, &QDateEdit::dateChanged, this, platform::UserAction([this] { dtmDateToChange(); }));
@@ -121,8 +122,7 @@ void TframBudgetItems::ShowSystem(qint64 system)
     pnlDates->SetDefaultRange();
     Grid->ApplyRememberedWidths();
     RefreshGrid();
-    // The main window's Print command stays disabled (the screen exchange disabled it) until the screen
-    // has its printed statement.
+    m_main.SetPrintEnabled(true);
 }
 
 TframBudgetItems::TQueries TframBudgetItems::Queries(qint64 system, qint32 fromDay, qint32 toDay)
@@ -178,9 +178,11 @@ void TframBudgetItems::RefreshTotal()
     budget::ShowMoneyTotal(*lblTotal, m_main.StoreQueryValue(queries.total));
 }
 
-void TframBudgetItems::PrintView()
+void TframBudgetItems::PrintView(ui::PrintTarget target)
 {
-    // The budget items statement belongs to the printed reports, which the program does not have yet.
+    TBudgetItemsStatement statement(this);
+    budget::PrintSummary(m_main, m_system, statement, QStringLiteral("Budget Items"), *pnlDates, lblTotal, *Grid,
+                         target);
 }
 
 qint64 TframBudgetItems::SelectedEditableItem() const
@@ -328,7 +330,12 @@ void TframBudgetItems::spdDelItemClick()
 
 void TframBudgetItems::spdPrintClick()
 {
-    PrintView();
+    PrintView(ui::PrintTarget::Printer);
+}
+
+void TframBudgetItems::spdPreviewClick()
+{
+    PrintView(ui::PrintTarget::Preview);
 }
 
 void TframBudgetItems::dtmDateFromChange()

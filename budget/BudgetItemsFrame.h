@@ -48,9 +48,8 @@ public:
     qint64 System() const { return m_system; }
     void RefreshGrid();
     void RefreshTotal();
-    // The printed statement of the screen; it arrives with the printed reports, and until then the
-    // print commands stay disabled.
-    void PrintView();
+    // The printed statement of the screen, printed or previewed.
+    void PrintView(ui::PrintTarget target) override;
 
     // Event handlers, public so that the tests can drive them as the buttons and keys do.
     void spdNewItemClick();
@@ -58,6 +57,7 @@ public:
     void spdTransClick();
     void spdDelItemClick();
     void spdPrintClick();
+    void spdPreviewClick();
     void dtmDateFromChange();
     void dtmDateToChange();
 
@@ -66,6 +66,7 @@ public:
     QToolButton* spdTrans;
     QToolButton* spdDelItem;
     QToolButton* spdPrint;
+    QToolButton* spdPreview;
     QLabel* lblTotalCaption;
     QLabel* lblTotal;
     budget::TDateRangePanel* pnlDates;

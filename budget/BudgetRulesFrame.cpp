@@ -6,6 +6,7 @@
 #include "platform/HelpKey.h"
 #include "platform/Messages.h"
 #include "platform/ModalForm.h"
+#include "reports/SummaryStatements.h"
 #include "store/Encodings.h"
 #include "store/SQLiteDatabase.h"
 #include "ui/GridLook.h"
@@ -194,10 +195,9 @@ TframBudgetRules::TframBudgetRules(IMainWindow& main, QWidget* parent)
                                      QStyle::SP_ArrowDown);
     spdPrint = budget::ToolButton(this, "spdPrint", QStringLiteral("Print"), QStringLiteral("Print current view."),
                                   QStyle::SP_DialogSaveButton);
-    // Printing the rules comes with the printed statements.
-    spdPrint->setEnabled(false);
+    spdPreview = budget::PreviewButton(this);
     layout->addWidget(budget::Toolbar(
-        this, {spdNewRule, spdEditRule, spdDelRule, nullptr, spdRuleUp, spdRuleDown, nullptr, spdPrint}));
+        this, {spdNewRule, spdEditRule, spdDelRule, nullptr, spdRuleUp, spdRuleDown, nullptr, spdPrint, spdPreview}));
 
     RulesList = new TRulesListView(*this, this);
     RulesList->setObjectName(QStringLiteral("RulesList"));
@@ -214,6 +214,7 @@ TframBudgetRules::TframBudgetRules(IMainWindow& main, QWidget* parent)
     connect(spdRuleUp, &QToolButton::clicked, this, platform::UserAction([this] { spdRuleUpClick(); }));
     connect(spdRuleDown, &QToolButton::clicked, this, platform::UserAction([this] { spdRuleDownClick(); }));
     connect(spdPrint, &QToolButton::clicked, this, platform::UserAction([this] { spdPrintClick(); }));
+    connect(spdPreview, &QToolButton::clicked, this, platform::UserAction([this] { spdPreviewClick(); }));
     new platform::THelpKey(this, [this] { m_main.ShowHelpTopic(QStringLiteral("BudgetRulesScreen.htm")); });
 }
 
@@ -222,6 +223,7 @@ void TframBudgetRules::ShowSystem(qint64 system)
     // The focus stays where it is: the person may be walking the tree with the arrow keys.
     m_system = system;
     RefreshList();
+    m_main.SetPrintEnabled(true);
 }
 
 QString TframBudgetRules::ListQuery(qint64 system)
@@ -285,11 +287,46 @@ void TframBudgetRules::RefreshList()
     m_model->SetRules(std::move(rules));
 }
 
-void TframBudgetRules::PrintView() {}
+namespace {
+
+// The rules statement reads the list's entries as the list holds them.
+class TRuleListSource : public reports::IRuleListSource
+{
+public:
+    explicit TRuleListSource(const std::vector<TRuleRecord>& rules) : m_rules(rules) {}
+    int Count() const override { return int(m_rules.size()); }
+    std::optional<reports::TRuleLine> Entry(int index) const override
+    {
+        if (index < 0 || index >= Count())
+            return std::nullopt;
+        const TRuleRecord& rule = m_rules[size_t(index)];
+        return reports::TRuleLine{rule.into, rule.isPercent, rule.value, rule.percentOf, rule.from};
+    }
+
+private:
+    const std::vector<TRuleRecord>& m_rules;
+};
+
+} // namespace
+
+void TframBudgetRules::PrintView(ui::PrintTarget target)
+{
+    TBudgetRulesStatement statement(this);
+    statement.Title = budget::PrintedSystemName(m_main, m_system);
+    statement.Subtitle = QStringLiteral("Budget Rules");
+    const TRuleListSource source(Rules());
+    statement.SourceList = &source;
+    statement.Run(target);
+}
 
 void TframBudgetRules::spdPrintClick()
 {
-    PrintView();
+    PrintView(ui::PrintTarget::Printer);
+}
+
+void TframBudgetRules::spdPreviewClick()
+{
+    PrintView(ui::PrintTarget::Preview);
 }
 
 int TframBudgetRules::SelectedIndex() const

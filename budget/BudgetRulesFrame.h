@@ -105,8 +105,8 @@ public:
     void RefreshList();
     // The one statement RefreshList reads the rules and their names with.
     static QString ListQuery(qint64 system);
-    // The print entry of the screen; the statement of the rules is not part of the program yet.
-    void PrintView();
+    // The printed statement of the rules in the list's order, printed or previewed.
+    void PrintView(ui::PrintTarget target) override;
 
     // The commands, public so that the tests can run them as the buttons and keys do.
     void spdNewRuleClick();
@@ -115,6 +115,7 @@ public:
     void spdRuleUpClick();
     void spdRuleDownClick();
     void spdPrintClick();
+    void spdPreviewClick();
 
     const std::vector<TRuleRecord>& Rules() const { return m_model->Rules(); }
     // The width of the widest Into name in the list's bold font: where the second column starts.
@@ -130,6 +131,7 @@ public:
     QToolButton* spdRuleUp;
     QToolButton* spdRuleDown;
     QToolButton* spdPrint;
+    QToolButton* spdPreview;
 
 private:
     // Writes the editor's rule; true when it was stored. With restore, also gives the statement that puts

@@ -6,6 +6,7 @@
 #include "platform/HelpKey.h"
 #include "platform/Messages.h"
 #include "platform/ModalForm.h"
+#include "reports/SummaryStatements.h"
 #include "store/DataStore.h"
 #include "store/Encodings.h"
 #include "ui/MainWindowInterface.h"
@@ -54,9 +55,9 @@ TframParties::TframParties(IMainWindow& main, QWidget* parent) : TScreenFrame(Sc
                                 QStringLiteral("Delete the currently selected party. (del)"), QStyle::SP_TrashIcon);
     spdPrint = ToolButton(this, "spdPrint", QStringLiteral("Print"), QStringLiteral("Print the current view."),
                           QStyle::SP_DialogSaveButton);
-    // Printing arrives with the printed reports.
-    spdPrint->setEnabled(false);
-    QFrame* toolbar = budget::Toolbar(this, {spdNewParty, spdEditParty, spdMerge, spdDeleteParty, nullptr, spdPrint});
+    spdPreview = budget::PreviewButton(this);
+    QFrame* toolbar =
+        budget::Toolbar(this, {spdNewParty, spdEditParty, spdMerge, spdDeleteParty, nullptr, spdPrint, spdPreview});
 
     pnlDates = new budget::TDateRangePanel(this);
     dtmDateFrom = pnlDates->dtmDateFrom;
@@ -73,6 +74,7 @@ TframParties::TframParties(IMainWindow& main, QWidget* parent) : TScreenFrame(Sc
     connect(spdMerge, &QToolButton::clicked, this, platform::UserAction([this] { spdMergeClick(); }));
     connect(spdDeleteParty, &QToolButton::clicked, this, platform::UserAction([this] { spdDeletePartyClick(); }));
     connect(spdPrint, &QToolButton::clicked, this, platform::UserAction([this] { spdPrintClick(); }));
+    connect(spdPreview, &QToolButton::clicked, this, platform::UserAction([this] { spdPreviewClick(); }));
     connect(Grid, &QAbstractItemView::doubleClicked, this, platform::UserAction([this] { spdEditPartyClick(); }));
     connect(dtmDateFrom, &QDateEdit::dateChanged, this, platform::UserAction([this] { dtmDateFromChange(); }));
     connect(dtmDateTo, &QDateEdit::dateChanged, this, platform::UserAction([this] { dtmDateToChange(); }));
@@ -99,8 +101,7 @@ void TframParties::ShowSystem(qint64 system)
     pnlDates->SetDefaultRange();
     Grid->ApplyRememberedWidths();
     RefreshGrid();
-    // The main window's Print command stays disabled (the screen exchange disabled it) until the screen
-    // has its printed statement.
+    m_main.SetPrintEnabled(true);
 }
 
 void TframParties::RefreshGrid()
@@ -110,9 +111,10 @@ void TframParties::RefreshGrid()
     Grid->Fill(queries.list, queries.sums, true);
 }
 
-void TframParties::PrintView()
+void TframParties::PrintView(ui::PrintTarget target)
 {
-    // The parties statement belongs to the printed reports, which the program does not have yet.
+    TAllAccountsStatement statement(this);
+    budget::PrintSummary(m_main, m_system, statement, QStringLiteral("Parties"), *pnlDates, nullptr, *Grid, target);
 }
 
 void TframParties::spdNewPartyClick()
@@ -279,7 +281,12 @@ void TframParties::spdDeletePartyClick()
 
 void TframParties::spdPrintClick()
 {
-    PrintView();
+    PrintView(ui::PrintTarget::Printer);
+}
+
+void TframParties::spdPreviewClick()
+{
+    PrintView(ui::PrintTarget::Preview);
 }
 
 void TframParties::dtmDateFromChange()

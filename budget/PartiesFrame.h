@@ -44,9 +44,8 @@ public:
     void ShowSystem(qint64 system);
     qint64 System() const { return m_system; }
     void RefreshGrid();
-    // The printed statement of the screen; it arrives with the printed reports, and until then the
-    // print commands stay disabled.
-    void PrintView();
+    // The printed statement of the screen, printed or previewed.
+    void PrintView(ui::PrintTarget target) override;
 
     // Event handlers, public so that the tests can drive them as the buttons and keys do.
     void spdNewPartyClick();
@@ -54,6 +53,7 @@ public:
     void spdMergeClick();
     void spdDeletePartyClick();
     void spdPrintClick();
+    void spdPreviewClick();
     void dtmDateFromChange();
     void dtmDateToChange();
 
@@ -62,6 +62,7 @@ public:
     QToolButton* spdMerge;
     QToolButton* spdDeleteParty;
     QToolButton* spdPrint;
+    QToolButton* spdPreview;
     budget::TDateRangePanel* pnlDates;
     QDateEdit* dtmDateFrom;
     QDateEdit* dtmDateTo;

@@ -2,6 +2,8 @@
 
 #include "platform/Messages.h"
 #include "platform/Today.h"
+#include "reports/ReportDates.h"
+#include "reports/SummaryStatements.h"
 #include "store/Encodings.h"
 #include "store/SQLiteDatabase.h"
 #include "ui/GridLook.h"
@@ -304,9 +306,7 @@ TDateRangePanel::TDateRangePanel(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("pnlDates"));
     // The short format, with the year in full: a two-digit year typed into the field would land in the
     // wrong century.
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    const QString format = reports::ShortDateFormat();
     const auto makeLabel = [this](const QString& text, const char* name) {
         auto* label = new QLabel(text, this);
         label->setObjectName(QString::fromLatin1(name));
@@ -427,6 +427,30 @@ void LayOutSummaryScreen(QWidget* screen, const std::vector<QWidget*>& rows)
     layout->setSpacing(0);
     for (size_t i = 0; i < rows.size(); ++i)
         layout->addWidget(rows[i], i + 1 == rows.size() ? 1 : 0);
+}
+
+QString PrintedSystemName(IMainWindow& main, qint64 system)
+{
+    return main.StoreQueryValue(QStringLiteral("SELECT Name FROM BudgetSystems WHERE ROWID = %1").arg(system));
+}
+
+void PrintSummary(IMainWindow& main, qint64 system, TSummaryGridStatement& statement, const QString& caption,
+                  const TDateRangePanel& dates, const QLabel* total, const TSummaryGrid& grid, ui::PrintTarget target)
+{
+    statement.Title = PrintedSystemName(main, system);
+    statement.Subtitle = caption + QLatin1Char(' ') + reports::ShortDateText(dates.dtmDateFrom->date()) +
+                         QStringLiteral(" to ") + reports::ShortDateText(dates.dtmDateTo->date());
+    if (total)
+        statement.RightText1 = QStringLiteral("Total: ") + total->text();
+    const reports::TModelGridSource source(*grid.Model());
+    statement.SourceGrid = &source;
+    statement.Run(target);
+}
+
+QToolButton* PreviewButton(QWidget* parent)
+{
+    return ToolButton(parent, "spdPreview", QStringLiteral("Preview"), QStringLiteral("Preview the printed view."),
+                      QStyle::SP_FileDialogContentsView);
 }
 
 std::vector<TSummaryColumn> PeriodColumns()

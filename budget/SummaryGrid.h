@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/MainWindowInterface.h"
+#include "ui/Screen.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -17,6 +18,7 @@ class QFrame;
 class QToolButton;
 class QLabel;
 class TSQLiteDatabase;
+class TSummaryGridStatement;
 
 // What the summary screens of a budget system share: the budget items, the parties and all the accounts
 // are each listed as one row per live row of the system, by name, with money figures summed by the
@@ -165,6 +167,15 @@ QFrame* TotalPanel(QWidget* parent, QLabel*& caption, QLabel*& total);
 // Lays out a summary screen from the top: its toolbar, its total line when it has one, the date fields,
 // and last the grid, which takes the room left.
 void LayOutSummaryScreen(QWidget* screen, const std::vector<QWidget*>& rows);
+
+// The title of a system's printed statements: the system's name.
+QString PrintedSystemName(IMainWindow& main, qint64 system);
+// Prints or previews a summary screen: the system's name as the title, the caption and the screen's period
+// as the subtitle, "Total: " and the total when the screen shows one, and the grid as it is shown.
+void PrintSummary(IMainWindow& main, qint64 system, TSummaryGridStatement& statement, const QString& caption,
+                  const TDateRangePanel& dates, const QLabel* total, const TSummaryGrid& grid, ui::PrintTarget target);
+// The print button's neighbour on a summary screen's toolbar.
+QToolButton* PreviewButton(QWidget* parent);
 
 // The columns of the parties and the all-accounts screens: the name, the period's debits, credits and
 // balance, and the current balance.

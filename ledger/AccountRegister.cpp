@@ -5,6 +5,7 @@
 #include "platform/HelpKey.h"
 #include "platform/Messages.h"
 #include "platform/Today.h"
+#include "reports/Statement.h"
 #include "store/Encodings.h"
 #include "store/SQLiteDatabase.h"
 #include "ui/MainWindowInterface.h"
@@ -134,6 +135,20 @@ QIcon Glyph(char kind)
         p.setBrush(Qt::white);
         p.drawRect(QRectF(4.5, 10.5, 7, 4));
         break;
+    case 'v':
+        // A sheet under a magnifying glass.
+        p.setPen(QPen(dark, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 1.5, 9, 12));
+        p.setPen(QPen(QColor(150, 150, 150), 1));
+        for (int line = 4; line <= 10; line += 3)
+            p.drawLine(QPointF(3.5, line + 0.5), QPointF(8.5, line + 0.5));
+        p.setPen(QPen(blue, 1.5));
+        p.setBrush(QColor(220, 235, 255));
+        p.drawEllipse(QPointF(10, 9.5), 3.2, 3.2);
+        p.setPen(QPen(dark, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12.4, 12), QPointF(14.5, 14.2));
+        break;
     default:
         break;
     }
@@ -228,17 +243,18 @@ void TframAccount::BuildLayout()
     spdSearch = ToolButton(ToolBar, "spdSearch", 's', "Open search window. (F3)");
     Separator = ToolDivider(ToolBar, "Separator");
     spdPrint = ToolButton(ToolBar, "spdPrint", 'p', "Print current view.", 29);
+    spdPreview = ToolButton(ToolBar, "spdPreview", 'v', "Preview the printed view.", 29);
     for (QWidget* w :
          {static_cast<QWidget*>(spdDeposit), static_cast<QWidget*>(spdCheck), static_cast<QWidget*>(spdTransfer),
           static_cast<QWidget*>(spdEdit), static_cast<QWidget*>(spdDelete), Divider, static_cast<QWidget*>(spdImport),
-          static_cast<QWidget*>(spdSearch), Separator, static_cast<QWidget*>(spdPrint)})
+          static_cast<QWidget*>(spdSearch), Separator, static_cast<QWidget*>(spdPrint),
+          static_cast<QWidget*>(spdPreview)})
         tools->addWidget(w);
     tools->addStretch(1);
-    // Importing, searching and printing come with their own windows; until then their buttons stand
-    // where they belong but cannot be pressed.
+    // Importing and searching come with their own windows; until then their buttons stand where they
+    // belong but cannot be pressed.
     spdImport->setEnabled(false);
     spdSearch->setEnabled(false);
-    spdPrint->setEnabled(false);
     layout->addWidget(ToolBar);
 
     pnlBalance = BalancePanel(this, "pnlBalance", "Statement Balance:  ", lblPassBal, "lblPassBal");
@@ -318,6 +334,8 @@ void TframAccount::BuildLayout()
     connect(spdTransfer, &QToolButton::clicked, this, platform::UserAction([this] { spdTransferClick(); }));
     connect(spdEdit, &QToolButton::clicked, this, platform::UserAction([this] { spdEditClick(); }));
     connect(spdDelete, &QToolButton::clicked, this, platform::UserAction([this] { spdDeleteClick(); }));
+    connect(spdPrint, &QToolButton::clicked, this, platform::UserAction([this] { spdPrintClick(); }));
+    connect(spdPreview, &QToolButton::clicked, this, platform::UserAction([this] { spdPreviewClick(); }));
     connect(Grid, &QTableView::doubleClicked, this, platform::UserAction([this] { spdEditClick(); }));
     connect(chkPassed, &QCheckBox::toggled, this, platform::UserAction([this] { chkPassedClick(); }));
     connect(edID, &QLineEdit::editingFinished, this, platform::UserAction([this] { edIDExit(); }));
@@ -377,7 +395,10 @@ void TframAccount::Load()
     RefreshBalances();
     LoadViewSettings();
     RefreshList();
-    // The main window's Print command stays disabled: the register has no printed statement yet.
+    // The list of a search or an import stands in a dialog over the main window, whose Print command
+    // stays with the screen behind it.
+    if (m_mode == Mode::Account)
+        m_main.SetPrintEnabled(true);
     m_loaded = true;
 }
 
@@ -588,6 +609,34 @@ void TframAccount::RefreshBalances()
     m_main.NotifyUpdateAccounts();
 }
 
+TframAccount::TPrintTexts TframAccount::PrintTexts() const
+{
+    switch (m_mode) {
+    case Mode::SearchResults:
+        return {QStringLiteral("Search Results"), {}, {}};
+    case Mode::Imported:
+        return {QStringLiteral("Imported Transactions"), {}, {}};
+    case Mode::Account:
+        break;
+    }
+    return {QStringLiteral("Current Account View"), QStringLiteral("Cofferly Balance: ") + lblBalance->text(),
+            QStringLiteral("Statement Balance: ") + lblPassBal->text()};
+}
+
+void TframAccount::PrintView(ui::PrintTarget target)
+{
+    TBasicStatement statement(this);
+    statement.Title =
+        m_main.StoreQueryValue(QStringLiteral("SELECT Name FROM Accounts WHERE ROWID = %1").arg(m_account));
+    const TPrintTexts texts = PrintTexts();
+    statement.Subtitle = texts.subtitle;
+    statement.RightText1 = texts.rightText1;
+    statement.RightText2 = texts.rightText2;
+    const reports::TModelGridSource source(*m_model, TRegisterModel::kPassedRole);
+    statement.SourceGrid = &source;
+    statement.Run(target);
+}
+
 void TframAccount::SortGridOn(int column)
 {
     if (column == m_sortColumn) {
@@ -788,6 +837,16 @@ void TframAccount::spdDeleteClick()
     if (transaction <= 0)
         return;
     RunChange([&] { return ledger::DeleteTransaction(m_main, this, transaction); });
+}
+
+void TframAccount::spdPrintClick()
+{
+    PrintView(ui::PrintTarget::Printer);
+}
+
+void TframAccount::spdPreviewClick()
+{
+    PrintView(ui::PrintTarget::Preview);
 }
 
 void TframAccount::TogglePassed(int row, bool byClick)

@@ -66,6 +66,21 @@ public:
     QString ListQuery() const;
     // Recomputes both balances.
     void RefreshBalances();
+
+    // The texts of the printed statement's title block that follow the mode: the subtitle, and in account
+    // view the two balance lines (the statement balance above the balance). A search or an import shows
+    // its results with ShowResults (and MarkImported) and prints them under its own subtitle, without the
+    // balance lines, which the list of results does not show.
+    struct TPrintTexts
+    {
+        QString subtitle;
+        QString rightText1;
+        QString rightText2;
+    };
+    TPrintTexts PrintTexts() const;
+    // The printed statement of the list as it is shown (its filters, its order, its texts), printed or
+    // previewed.
+    void PrintView(ui::PrintTarget target) override;
     // Sorts by a column: the current sort column reverses its direction, another becomes the sort column
     // in descending order.
     void SortGridOn(int column);
@@ -89,6 +104,8 @@ public:
     void spdTransferClick();
     void spdEditClick();
     void spdDeleteClick();
+    void spdPrintClick();
+    void spdPreviewClick();
     void chkPassedClick();
     void edIDExit();
     void edNotesExit();
@@ -115,6 +132,7 @@ public:
     QToolButton* spdSearch = nullptr;
     QWidget* Separator = nullptr;
     QToolButton* spdPrint = nullptr;
+    QToolButton* spdPreview = nullptr;
     QWidget* pnlBalance = nullptr;
     QLabel* lblPassBal = nullptr;
     QWidget* pnlCofferlyBalance = nullptr;

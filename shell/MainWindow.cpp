@@ -122,7 +122,10 @@ void TfrmMain::CreateMenus()
     // The action has already flipped its own check mark.
     connect(remind, &QAction::triggered, this,
             [remind] { platform::RunUserAction([remind] { backup::SetBackupPrompt(remind->isChecked()); }); });
-    add(file, "mitmPrint", QStringLiteral("&Print"), false);
+    connect(add(file, "mitmPrint", QStringLiteral("&Print"), false), &QAction::triggered, this,
+            platform::UserAction([this] { PrintCurrentScreen(ui::PrintTarget::Printer); }));
+    connect(add(file, "mitmPrintPreview", QStringLiteral("Print Preview..."), false), &QAction::triggered, this,
+            platform::UserAction([this] { PrintCurrentScreen(ui::PrintTarget::Preview); }));
     file->addSeparator();
     connect(add(file, "mitmExit", QStringLiteral("E&xit"), true), &QAction::triggered, this, &QWidget::close);
 
@@ -399,6 +402,14 @@ void TfrmMain::ShowDefaultScreen()
 void TfrmMain::SetPrintEnabled(bool enabled)
 {
     Action(QStringLiteral("mitmPrint"))->setEnabled(enabled);
+    Action(QStringLiteral("mitmPrintPreview"))->setEnabled(enabled);
+}
+
+void TfrmMain::PrintCurrentScreen(ui::PrintTarget target)
+{
+    // The command is enabled only while a screen with a printed statement is shown.
+    if (m_currentScreen && Action(QStringLiteral("mitmPrint"))->isEnabled())
+        m_currentScreen->PrintView(target);
 }
 
 void TfrmMain::ShowHelpTopic(const QString& topic)

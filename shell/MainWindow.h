@@ -97,6 +97,8 @@ private:
     void SaveGeometry();
     void Notify(PlugInNotice notice);
     void ImportData();
+    // File > "&Print" and "Print Preview...": the print entry of the screen shown.
+    void PrintCurrentScreen(ui::PrintTarget target);
     void VisitWeb();
     void ToggleStartupTips();
     // The data file went missing and was created anew: the journal is emptied and the tree and its screen

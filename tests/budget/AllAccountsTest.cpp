@@ -8,6 +8,7 @@
 #include "store/Encodings.h"
 #include "systems/Architect.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/PdfFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/GridLook.h"
 
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -165,8 +167,8 @@ TEST_F(AllAccountsTest, ListsTheLiveAccountsOfItsSystemWithTheirFiguresAndTotal)
     EXPECT_EQ(screen->lblTotalCaption->text(), QStringLiteral("Total:  "));
     EXPECT_TRUE(screen->lblTotal->font().bold());
     EXPECT_TRUE(screen->Grid->model()->index(0, 4).data(Qt::FontRole).value<QFont>().bold());
-    EXPECT_FALSE(screen->spdPrint->isEnabled());
-    EXPECT_FALSE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
+    EXPECT_TRUE(screen->spdPrint->isEnabled());
+    EXPECT_TRUE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
     const std::pair<QToolButton*, const char*> hints[] = {
         {screen->spdNewAccount, "Create a new account."},
         {screen->spdEdit, ""},
@@ -210,6 +212,24 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"TheDayAfter", kTo.addDays(1), kTo.addDays(1), {"0.00", "7.00", "7.00", "992.00"}},
         RangeCase{"BeforeEverything", QDate(2000, 1, 1), QDate(2000, 12, 31), {"0.00", "0.00", "0.00", "992.00"}}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AllAccountsTest, ThePrintButtonPrintsTheGridWithItsPeriodAndTotal)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("accounts.pdf"));
+    testing_support::TPdfPrinting printing(pdf);
+    Screen()->spdPrint->click();
+    ASSERT_EQ(printing.Calls, 1);
+
+    const QString text = testing_support::PdfText(pdf);
+    EXPECT_TRUE(text.startsWith(QLatin1String("Home"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("All Accounts 10 Nov 2026 to 10 Dec 2026 as of 10 Dec 2026")));
+    EXPECT_TRUE(text.contains(QLatin1String("Total: 1192.00")));
+    const QStringList lines = testing_support::PdfLines(testing_support::PdfWords(pdf), 1);
+    EXPECT_TRUE(testing_support::ContainsInOrder(lines, {QStringLiteral("Period Period Period Current"),
+                                                         QStringLiteral("Name Debits Credits Balance Balance")}));
+    EXPECT_TRUE(testing_support::ContainsInOrder(lines, testing_support::ModelLines(*Screen()->Grid->model())));
+}
 
 TEST_F(AllAccountsTest, ASystemWithoutAccountsShowsOneEmptyRowAndAZeroTotal)
 {

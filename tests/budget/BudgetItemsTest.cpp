@@ -10,6 +10,7 @@
 #include "store/Encodings.h"
 #include "systems/Architect.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/PdfFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/GridLook.h"
 
@@ -19,6 +20,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -164,14 +168,15 @@ TEST_F(BudgetItemsTest, ListsTheLiveItemsOfItsSystemWithTheirFiguresAndTotal)
     EXPECT_TRUE(screen->Grid->model()->index(0, 5).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(screen->Grid->model()->index(0, 4).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(screen->Grid->SelectedName(), QStringLiteral("Car"));
-    EXPECT_FALSE(screen->spdPrint->isEnabled());
-    EXPECT_FALSE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
+    EXPECT_TRUE(screen->spdPrint->isEnabled());
+    EXPECT_TRUE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
     const std::pair<QToolButton*, const char*> hints[] = {
         {screen->spdNewItem, "Create a new budget item. (ins)"},
         {screen->spdEdit, "Edit the current budget item."},
         {screen->spdTrans, "Transfer money between budget items. (=)"},
         {screen->spdDelItem, "Delete selected budget item. (del)"},
         {screen->spdPrint, "Print the current view."},
+        {screen->spdPreview, "Preview the printed view."},
     };
     for (const auto& [button, hint] : hints)
         EXPECT_EQ(button->toolTip(), QString::fromLatin1(hint));
@@ -208,6 +213,62 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"Reversed", kTo, kFrom, {"0.00", "0.00", "0.00", "0.00", "42.00"}},
         RangeCase{"NoAllocations", QDate(2020, 1, 1), QDate(2020, 12, 31), {"0.00", "0.00", "0.00", "0.00", "42.00"}}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BudgetItemsTest, FilePrintPrintsTheGridAsShownWithItsPeriodAndTotal)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("items.pdf"));
+    Screen()->dtmDateFrom->setDate(QDate(2026, 11, 1));
+    testing_support::TPdfPrinting printing(pdf);
+    main->Action(QStringLiteral("mitmPrint"))->trigger();
+    ASSERT_EQ(printing.Calls, 1);
+
+    const QString text = testing_support::PdfText(pdf);
+    EXPECT_TRUE(text.startsWith(QLatin1String("Home"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Budget Items 1 Nov 2026 to 10 Dec 2026 as of 10 Dec 2026")));
+    EXPECT_TRUE(text.contains(QLatin1String("Total: 317.00")));
+    EXPECT_TRUE(testing_support::ContainsInOrder(testing_support::PdfLines(testing_support::PdfWords(pdf), 1),
+                                                 testing_support::ModelLines(*Screen()->Grid->model())));
+}
+
+TEST_F(BudgetItemsTest, ThePreviewButtonAndPrintPreviewShowTheStatementsPages)
+{
+    int pages = 0;
+    ScriptedDialogs dialogs;
+    const auto preview = [&pages](QPrintPreviewDialog& dialog) {
+        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+        widget->updatePreview();
+        pages = widget->pageCount();
+        return int(QDialog::Rejected);
+    };
+    dialogs.Expect<QPrintPreviewDialog>(preview).Expect<QPrintPreviewDialog>(preview);
+    Screen()->spdPreview->click();
+    EXPECT_EQ(pages, 1);
+    pages = 0;
+    QAction* printPreview = main->Action(QStringLiteral("mitmPrintPreview"));
+    ASSERT_TRUE(printPreview->isEnabled());
+    printPreview->trigger();
+    EXPECT_EQ(pages, 1);
+
+    // The system screen prints nothing: both commands are off while it is shown.
+    main->Architect()->TreeView()->setCurrentItem(main->Architect()->TreeView()->topLevelItem(0));
+    EXPECT_FALSE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
+    EXPECT_FALSE(printPreview->isEnabled());
+}
+
+TEST_F(BudgetItemsTest, PicturesOfTheScreenAndItsStatement)
+{
+    const QString shots = qEnvironmentVariable("COFFERLY_SCREENSHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "COFFERLY_SCREENSHOTS is not set";
+    QDir().mkpath(shots);
+    main->resize(1000, 500);
+    main->show();
+    QCoreApplication::processEvents();
+    main->grab().save(QDir(shots).filePath(QStringLiteral("budgetitems-screen.png")));
+    testing_support::TPdfPrinting printing(QDir(shots).filePath(QStringLiteral("budgetitems-statement.pdf")));
+    Screen()->spdPrint->click();
+}
 
 TEST_F(BudgetItemsTest, ATransferCountsOnlyAsPeriodTransfersAndUndoesInOneStep)
 {

@@ -7,6 +7,7 @@
 #include "store/Encodings.h"
 #include "systems/Architect.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/PdfFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -15,8 +16,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -154,10 +157,33 @@ TEST_F(BudgetRulesTest, TheBaseRuleIsNeverListedAndEachSystemListsItsOwn)
     EXPECT_TRUE(Lines().isEmpty()) << "a system with its base rule alone lists nothing";
     EXPECT_EQ(Screen()->Kind(), ScreenKind::BudgetRules);
     EXPECT_EQ(Screen()->System(), 1);
-    EXPECT_FALSE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
-    EXPECT_FALSE(Screen()->spdPrint->isEnabled());
+    EXPECT_TRUE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
+    EXPECT_TRUE(Screen()->spdPrint->isEnabled());
     ShowRules(QStringLiteral("Other"));
     EXPECT_EQ(Lines(), QStringList({"Unbudgeted   7.00  from  Unbudgeted"}));
+}
+
+TEST_F(BudgetRulesTest, ThePrintButtonPrintsTheRulesInTheirOrder)
+{
+    // A percentage of a budget item and a fixed amount, listed in their priority order.
+    Exec(QStringLiteral("INSERT INTO BudgetRules (SystemID, IsPercent, PercentOf, Value, FromBudgetCat, IntoBudgetCat, "
+                        "AllAccounts, Priority, AllDeposits) VALUES (1, 'f', 'Net Deposit', 700, 2, 3, 't', 2, 't');"
+                        "INSERT INTO BudgetRules (SystemID, IsPercent, PercentOf, Value, FromBudgetCat, IntoBudgetCat, "
+                        "AllAccounts, Priority, AllDeposits) VALUES (1, 't', 3, 1000, 1, 2, 't', 1, 't')"));
+    main->Architect()->RerunSelection();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("rules.pdf"));
+    testing_support::TPdfPrinting printing(pdf);
+    Screen()->spdPrint->click();
+    ASSERT_EQ(printing.Calls, 1);
+
+    const QString text = testing_support::PdfText(pdf);
+    EXPECT_TRUE(text.startsWith(QLatin1String("Home"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Budget Rules as of 10 Dec 2026")));
+    EXPECT_TRUE(testing_support::ContainsInOrder(testing_support::PdfLines(testing_support::PdfWords(pdf), 1),
+                                                 {QStringLiteral("Budget Rule Descriptions"),
+                                                  QStringLiteral("Car 10.00% of Savings from Unbudgeted"),
+                                                  QStringLiteral("Savings 7.00 from Car")}));
 }
 
 TEST_F(BudgetRulesTest, ANewRuleStartsWithItsDefaultsAndCancelLeavesNoRule)
@@ -629,6 +655,14 @@ TEST_F(BudgetRulesTest, PicturesOfTheScreenAndTheEditor)
         e.grab().save(QDir(shots).filePath(QStringLiteral("budgetrules-editor-disabled.png")));
         e.hide();
     });
+    // The printed statement and its preview.
+    testing_support::TPdfPrinting printing(QDir(shots).filePath(QStringLiteral("budgetrules-statement.pdf")));
+    Screen()->spdPrint->click();
+    ScriptedDialogs dialogs;
+    dialogs.Expect<QPrintPreviewDialog>([&shots](QPrintPreviewDialog& preview) {
+        return testing_support::GrabPreview(preview, shots, QStringLiteral("budgetrules-preview.png"));
+    });
+    Screen()->spdPreview->click();
 }
 
 } // namespace

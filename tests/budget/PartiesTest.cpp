@@ -7,6 +7,7 @@
 #include "store/Encodings.h"
 #include "systems/Architect.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/PdfFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -187,8 +189,8 @@ TEST_F(PartiesTest, ListsTheLiveNamedPartiesOfItsSystemWithTheirFigures)
     EXPECT_EQ(Row("Employer"), QStringList({"Employer", "0.00", "500.00", "500.00", "1000.00"}));
     EXPECT_EQ(Row("Landlord"), QStringList({"Landlord", "0.00", "0.00", "0.00", "-800.00"}));
     EXPECT_TRUE(screen->Grid->model()->index(0, 4).data(Qt::FontRole).value<QFont>().bold());
-    EXPECT_FALSE(screen->spdPrint->isEnabled());
-    EXPECT_FALSE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
+    EXPECT_TRUE(screen->spdPrint->isEnabled());
+    EXPECT_TRUE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
     const std::pair<QToolButton*, const char*> hints[] = {
         {screen->spdNewParty, "Add a new party. (ins)"},
         {screen->spdEditParty, "Edit the currently selected party. (enter)"},
@@ -203,6 +205,24 @@ TEST_F(PartiesTest, ListsTheLiveNamedPartiesOfItsSystemWithTheirFigures)
     screen->dtmDateFrom->setDate(QDate(2020, 1, 1));
     screen->dtmDateTo->setDate(QDate(2020, 1, 31));
     EXPECT_EQ(Row("Grocer"), QStringList({"Grocer", "0.00", "0.00", "0.00", "-26.00"}));
+}
+
+TEST_F(PartiesTest, ThePrintButtonPrintsTheGridWithItsPeriodAndNoTotal)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("parties.pdf"));
+    testing_support::TPdfPrinting printing(pdf);
+    Screen()->spdPrint->click();
+    ASSERT_EQ(printing.Calls, 1);
+
+    const QString text = testing_support::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QLatin1String("Parties 10 Nov 2026 to 10 Dec 2026 as of 10 Dec 2026")));
+    EXPECT_FALSE(text.contains(QLatin1String("Total")));
+    // The columns and headings of the all-accounts statement.
+    const QStringList lines = testing_support::PdfLines(testing_support::PdfWords(pdf), 1);
+    EXPECT_TRUE(testing_support::ContainsInOrder(lines, {QStringLiteral("Period Period Period Current"),
+                                                         QStringLiteral("Name Debits Credits Balance Balance")}));
+    EXPECT_TRUE(testing_support::ContainsInOrder(lines, testing_support::ModelLines(*Screen()->Grid->model())));
 }
 
 TEST_F(PartiesTest, ASystemWithoutPartiesShowsOneEmptyRowAndItsCommandsDoNothing)

@@ -8,16 +8,20 @@
 #include "store/Encodings.h"
 #include "systems/Architect.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/PdfFiles.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -712,6 +716,107 @@ TEST_F(AccountRegisterTest, DeleteActsWhenTheKeyIsReleased)
     QTest::keyRelease(frame->Grid, Qt::Key_Delete);
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Transactions WHERE ROWID = 2")), QStringLiteral("0"));
     EXPECT_EQ(Listed(*frame), (QList<qint64>{3, 4}));
+}
+
+// ----------------------------------------------------------------------------------------------------------
+// Printing: the statement of the list as it is shown.
+
+TEST_F(AccountRegisterTest, FilePrintPrintsTheListAsShownWithBothBalances)
+{
+    main->StoreExec(QStringLiteral("UPDATE Accounts SET ShowPassed = 't', Age = 0 WHERE ROWID = 1"));
+    ScriptedMessages messages;
+    main->FormShow();
+    QTreeWidget* tree = main->Architect()->TreeView();
+    tree->setCurrentItem(tree->topLevelItem(0)->child(3)->child(0));
+    auto* frame = dynamic_cast<TframAccount*>(main->CurrentScreen());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->Account(), 1);
+    // Debits only, sorted by amount: the statement follows the list.
+    frame->cmboAmount->setCurrentIndex(3);
+    frame->SortGridOn(TRegisterModel::ColAmount);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("register.pdf"));
+    testing_support::TPdfPrinting printing(pdf);
+    ASSERT_TRUE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
+    main->Action(QStringLiteral("mitmPrint"))->trigger();
+    ASSERT_EQ(printing.Calls, 1);
+
+    const QStringList top = testing_support::PdfText(pdf, 1).split(QLatin1Char('\n'));
+    EXPECT_EQ(top.value(0).simplified(), QStringLiteral("Checking Statement Balance: 600.00"));
+    EXPECT_EQ(top.value(1).simplified(),
+              QStringLiteral("Current Account View as of 10 Dec 2026 Cofferly Balance: 537.50"));
+    const QStringList lines = testing_support::PdfLines(testing_support::PdfWords(pdf), 1);
+    const QStringList listed = testing_support::ModelLines(*frame->Model());
+    ASSERT_EQ(listed.size(), 5);
+    EXPECT_TRUE(testing_support::ContainsInOrder(lines, listed));
+    EXPECT_FALSE(lines.join(QLatin1Char(' ')).contains(QLatin1String("100.00"))) << "a credit the list hides";
+}
+
+TEST_F(AccountRegisterTest, ResultsPrintUnderTheirOwnSubtitleWithoutBalances)
+{
+    ScriptedMessages messages;
+    for (const auto& [mode, subtitle] :
+         {std::pair{TframAccount::Mode::SearchResults, QStringLiteral("Search Results")},
+          std::pair{TframAccount::Mode::Imported, QStringLiteral("Imported Transactions")}}) {
+        auto frame = Results(mode);
+        EXPECT_TRUE(frame->spdPrint->isVisible());
+        EXPECT_TRUE(frame->spdPreview->isVisible());
+        // The dialog around the list prints it; the main window's command stays with its own screen.
+        EXPECT_FALSE(main->Action(QStringLiteral("mitmPrint"))->isEnabled());
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("results.pdf"));
+        testing_support::TPdfPrinting printing(pdf);
+        frame->spdPrint->click();
+        ASSERT_EQ(printing.Calls, 1);
+        const QString text = testing_support::PdfText(pdf);
+        EXPECT_TRUE(text.contains(subtitle + QStringLiteral(" as of 10 Dec 2026"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("Balance")));
+        EXPECT_TRUE(testing_support::ContainsInOrder(testing_support::PdfLines(testing_support::PdfWords(pdf), 1),
+                                                     testing_support::ModelLines(*frame->Model())));
+    }
+}
+
+TEST_F(AccountRegisterTest, PicturesOfTheToolbarTheStatementAndThePreview)
+{
+    const QString shots = qEnvironmentVariable("COFFERLY_SCREENSHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "COFFERLY_SCREENSHOTS is not set";
+    QDir().mkpath(shots);
+    // A few weeks of an account: every other day a debit or a credit, some passed, some with long notes.
+    QString rows = QStringLiteral("UPDATE Accounts SET ShowPassed = 't', Age = 0 WHERE ROWID = 1;");
+    const char* const notes[] = {"groceries",
+                                 "",
+                                 "rent for December, paid to the landlord's new account at the bank",
+                                 "fuel",
+                                 "dinner with the Smiths & friends",
+                                 "",
+                                 "pharmacy"};
+    for (int i = 0; i < 24; ++i)
+        rows += QStringLiteral("INSERT INTO Transactions (Passed, TransID, AccountID, Date, Amount, SecondPartyID, "
+                               "Notes) VALUES ('%1', %2, 1, %3, %4, %5, %6);")
+                    .arg(i < 10 ? QLatin1Char('t') : QLatin1Char('f'))
+                    .arg(i % 3 == 0 ? QString::number(1000 + i) : QStringLiteral("NULL"))
+                    .arg(DaysAgo(2 * i))
+                    .arg(i % 5 == 0 ? 120000 : -(1500 + 137 * i))
+                    .arg(2 + i % 3)
+                    .arg(SqlText(QString::fromLatin1(notes[i % 7])));
+    main->StoreExec(rows);
+    ScriptedMessages messages;
+    main->FormShow();
+    main->resize(1000, 600);
+    QTreeWidget* tree = main->Architect()->TreeView();
+    tree->setCurrentItem(tree->topLevelItem(0)->child(3)->child(0));
+    QCoreApplication::processEvents();
+    main->grab().save(QDir(shots).filePath(QStringLiteral("register-screen.png")));
+    auto* frame = dynamic_cast<TframAccount*>(main->CurrentScreen());
+    ASSERT_NE(frame, nullptr);
+    testing_support::TPdfPrinting printing(QDir(shots).filePath(QStringLiteral("register-statement.pdf")));
+    frame->spdPrint->click();
+    ScriptedDialogs dialogs;
+    dialogs.Expect<QPrintPreviewDialog>([&shots](QPrintPreviewDialog& preview) {
+        return testing_support::GrabPreview(preview, shots, QStringLiteral("register-preview.png"));
+    });
+    frame->spdPreview->click();
 }
 
 TEST_F(AccountRegisterTest, TheTreeShowsTheRegisterOfTheSelectedAccount)

@@ -1,23 +1,24 @@
 #include "shell/MainWindow.h"
 
 #include "platform/ModalForm.h"
-#include "ui/Screen.h"
 #include "shell/SettingsDefaults.h"
 #include "store/Encodings.h"
 #include "systems/Architect.h"
 #include "tests/shell/ShellFixture.h"
+#include "ui/Screen.h"
 
 #include <QAction>
 #include <QApplication>
-#include <algorithm>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -60,16 +61,24 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsAndStartStates)
         bool enabled;
     };
     const Item items[] = {
-        {"mitmImport", "Import data...", true},        {"mitmPrint", "&Print", false},
-        {"mitmExit", "E&xit", true},                   {"mitmUndo", "Undo", false},
-        {"mitmCofferlyHelp", "Cofferly Help", true},   {"mitmStartupTips", "Show tips on startup", true},
-        {"mitmWeb", "Visit us on the Web", true},      {"mitmCreatebackup", "&Create backup...", true},
+        {"mitmImport", "Import data...", true},
+        {"mitmPrint", "&Print", false},
+        {"mitmPrintPreview", "Print Preview...", false},
+        {"mitmExit", "E&xit", true},
+        {"mitmUndo", "Undo", false},
+        {"mitmCofferlyHelp", "Cofferly Help", true},
+        {"mitmStartupTips", "Show tips on startup", true},
+        {"mitmWeb", "Visit us on the Web", true},
+        {"mitmCreatebackup", "&Create backup...", true},
         {"mitmRestorefrombackup", "&Restore from backup...", true},
         {"mitmBackupRemind", "Remind me to make backups", true},
-        {"mitmNewBudgetsystem", "Budget system", true}, {"mitmChangepassword", "Change &password...", true},
-        {"mitmNewAccount", "Account", true},           {"mitmDelete", "&Delete", true},
+        {"mitmNewBudgetsystem", "Budget system", true},
+        {"mitmChangepassword", "Change &password...", true},
+        {"mitmNewAccount", "Account", true},
+        {"mitmDelete", "&Delete", true},
         {"mitmRename", "Rename", true},
-        {"mitmShowTip", "Show tip", true},             {"mitmAbout", "About", true},
+        {"mitmShowTip", "Show tip", true},
+        {"mitmAbout", "About", true},
     };
     for (const Item& item : items) {
         QAction* action = main.Action(QString::fromLatin1(item.name));
@@ -78,6 +87,14 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsAndStartStates)
         EXPECT_EQ(action->isEnabled(), item.enabled) << item.name;
     }
     EXPECT_EQ(main.Action(QStringLiteral("mitmUndo"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    // The preview stands right below the print command.
+    const QList<QAction*> file =
+        main.Action(QStringLiteral("mitmPrint"))->associatedObjects().isEmpty()
+            ? QList<QAction*>()
+            : qobject_cast<QMenu*>(main.Action(QStringLiteral("mitmPrint"))->associatedObjects().first())->actions();
+    const qsizetype print = file.indexOf(main.Action(QStringLiteral("mitmPrint")));
+    ASSERT_GE(print, 0);
+    EXPECT_EQ(file.value(print + 1), main.Action(QStringLiteral("mitmPrintPreview")));
     EXPECT_TRUE(main.Action(QStringLiteral("mitmBackupRemind"))->isChecked());
 }
 
@@ -237,9 +254,12 @@ TEST_F(MainWindowTest, UndoFollowsTheJournalAndNotifiesPlugIns)
         std::vector<PlugInNotice> expected;
     };
     const Case cases[] = {
-        {"Systems", {PlugInNotice::Systems}},     {"Accounts", {PlugInNotice::Accounts}},
-        {"BudgetItems", {PlugInNotice::BudgetItems}}, {"Parties", {PlugInNotice::Parties}},
-        {"BudgetRules", {}},                       {"Something", {}},
+        {"Systems", {PlugInNotice::Systems}},
+        {"Accounts", {PlugInNotice::Accounts}},
+        {"BudgetItems", {PlugInNotice::BudgetItems}},
+        {"Parties", {PlugInNotice::Parties}},
+        {"BudgetRules", {}},
+        {"Something", {}},
     };
     ScriptedMessages messages;
     TfrmMain main;
@@ -291,9 +311,9 @@ TEST_F(MainWindowTest, F1ShowsTheScreensTopic)
     main.ExchangeScreen(new TScreenFrame(ScreenKind::Account));
     QTest::keyRelease(&main, Qt::Key_F1);
     main.Action(QStringLiteral("mitmCofferlyHelp"))->trigger();
-    EXPECT_EQ(helpPages, (std::vector<QString>{QStringLiteral("Overview.htm"), QStringLiteral("Overview.htm"),
-                                                QStringLiteral("AccountTransactionsScreen.htm"),
-                                                QStringLiteral("Overview.htm")}));
+    EXPECT_EQ(helpPages,
+              (std::vector<QString>{QStringLiteral("Overview.htm"), QStringLiteral("Overview.htm"),
+                                    QStringLiteral("AccountTransactionsScreen.htm"), QStringLiteral("Overview.htm")}));
 }
 
 TEST_F(MainWindowTest, HelpWindowsBelongToTheModalDialogAndNeverKeepTheProgramAlive)
@@ -326,7 +346,8 @@ TEST_F(MainWindowTest, HelpWindowsBelongToTheModalDialogAndNeverKeepTheProgramAl
         platform::ShowHelpTopic(QStringLiteral("Overview.htm"));
         const auto windows = helpWindows();
         ASSERT_EQ(windows.size(), 2u);
-        EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [&](QWidget* w) { return w->parentWidget() == &dialog; }));
+        EXPECT_TRUE(
+            std::any_of(windows.begin(), windows.end(), [&](QWidget* w) { return w->parentWidget() == &dialog; }));
         dialog.hide();
 
         main.close();
@@ -347,9 +368,12 @@ TEST_F(MainWindowTest, MissingHelpIsReported)
 TEST(ScreenHelpTopic, FollowsTheKindOfScreen)
 {
     const std::pair<ScreenKind, const char*> cases[] = {
-        {ScreenKind::Account, "AccountTransactionsScreen.htm"}, {ScreenKind::System, "Overview.htm"},
-        {ScreenKind::BudgetItems, "BudgetItemsScreen.htm"},     {ScreenKind::BudgetRules, "BudgetRulesScreen.htm"},
-        {ScreenKind::Parties, "PartiesScreen.htm"},             {ScreenKind::AllAccounts, "AccountsScreen.htm"},
+        {ScreenKind::Account, "AccountTransactionsScreen.htm"},
+        {ScreenKind::System, "Overview.htm"},
+        {ScreenKind::BudgetItems, "BudgetItemsScreen.htm"},
+        {ScreenKind::BudgetRules, "BudgetRulesScreen.htm"},
+        {ScreenKind::Parties, "PartiesScreen.htm"},
+        {ScreenKind::AllAccounts, "AccountsScreen.htm"},
     };
     for (const auto& [kind, topic] : cases) {
         TScreenFrame screen(kind);
@@ -381,9 +405,9 @@ TEST_F(MainWindowTest, VisitUsOpensThePageOnlyOnOk)
 {
     TUrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
-    const QString question = QStringLiteral(
-        "This will open your web browser.\r\nYou will be taken to Hollowmere Software's web page.\r\n"
-        "Please make sure you are connected to the internet before clicking \"OK\".");
+    const QString question =
+        QStringLiteral("This will open your web browser.\r\nYou will be taken to Hollowmere Software's web page.\r\n"
+                       "Please make sure you are connected to the internet before clicking \"OK\".");
     {
         ScriptedMessages messages;
         messages.Expect(question, MsgAnswer::Cancel).Expect(question, MsgAnswer::Ok);
